@@ -14,7 +14,7 @@
 #include "frame/exchanger.h"
 #include "frame/host.h"
 #include "frame/patterns.h"
-#include "frame/state.h"
+#include "systems/state.h"
 #include "input/key_channels.h"
 #include "nav/diss.h"
 #include "nav/nvu.h"
@@ -99,7 +99,7 @@ NvuInputs gather_inputs() {
 
 void define_system(frame::Module& m) {
   // Service 14 (the counter scale) is read with the configuration file
-  // (frame/systems_state.cpp).
+  // (navcomplex/systems_gauges.cpp).
   m.gauge("NVU_Sys").every_frame([] {
     nvu_key_channel(nvu_panel().count_switch, input::key_channel(input::kKeyNvuCounting));
     nvu_step(nvu(), gather_inputs());

@@ -8,7 +8,7 @@
 #include "frame/builder.h"
 #include "frame/host.h"
 #include "frame/patterns.h"
-#include "frame/state.h"
+#include "systems/state.h"
 #include "nav/course_indicator.h"
 #include "nav/diss.h"
 #include "nav/nvu.h"

@@ -7,7 +7,7 @@
 #include "frame/host.h"
 #include "frame/names.h"
 #include "frame/patterns.h"
-#include "frame/state.h"
+#include "systems/state.h"
 #include "nav/diss.h"
 #include "nav/svs.h"
 #include "nav/usvp.h"

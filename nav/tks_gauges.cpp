@@ -1,7 +1,7 @@
 // The course system's gauges: TKS_sys (the system itself, its registered and
 // bound names), the control panel TKS_Pult and the correction mechanisms
 // KM5_1 and KM5_2. The breakers copy their positions into TksPanel
-// (frame/positions.cpp).
+// (navcomplex/positions.cpp).
 #include <cmath>
 #include <memory>
 #include <string>
@@ -11,7 +11,7 @@
 #include "frame/host.h"
 #include "frame/names.h"
 #include "frame/patterns.h"
-#include "frame/state.h"
+#include "systems/state.h"
 #include "nav/nvu.h"
 #include "nav/tks.h"
 
@@ -139,7 +139,7 @@ void seed_errors() {
   tks_seed(tks(), tick, std::isfinite(lon) ? lon : g_host.longitude);
 }
 
-// Service 6, after the bus flags (frame/systems_state.cpp).
+// Service 6, after the bus flags (navcomplex/systems_gauges.cpp).
 void tks_frame(frame::BoundNames& bound) {
   TksState& s = tks();
   TksPanel& p = tks_panel();

@@ -1,14 +1,14 @@
 // The receivers' controls: the panels KursMP_Pult_1 and KursMP_Pult_2
 // (frequency knobs and toggles), the course selectors KursMP_ZPU1 and
 // KursMP_ZPU2, and the mode-lamp panel KursMP_Select. The receivers'
-// breakers are AZS_KURS_MP_1/_2 (frame/positions.cpp), copied into
+// breakers are AZS_KURS_MP_1/_2 (navcomplex/positions.cpp), copied into
 // NavReceiver::breaker_on every frame.
 #include <string>
 
 #include "frame/builder.h"
 #include "frame/host.h"
 #include "frame/patterns.h"
-#include "frame/state.h"
+#include "systems/state.h"
 #include "radio/nav_receiver.h"
 #include "radio/radio_sys.h"
 

@@ -1,13 +1,13 @@
 // radio_sys (the invisible gauge that runs the receivers' half of the radio
 // system) and the distance indicators ISD_1 and ISD_2. The DME1-RSBN-DME2
-// switches are selectors of the systems state (frame/positions.cpp), copied
+// switches are selectors of the systems state (navcomplex/positions.cpp), copied
 // into DmeChannel::selector every frame.
 #include <string>
 
 #include "frame/builder.h"
 #include "frame/host.h"
 #include "frame/patterns.h"
-#include "frame/state.h"
+#include "systems/state.h"
 #include "radio/radio_sys.h"
 #include "radio/rsbn.h"
 

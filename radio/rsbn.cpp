@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "frame/numeric.h"
-#include "frame/state.h"
+#include "systems/state.h"
 
 namespace radio {
 

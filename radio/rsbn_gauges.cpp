@@ -2,7 +2,7 @@
 // (RSBN_Pult and its second placement RSBN_Pult_2), the azimuth-range
 // indicator RSBN_PPDA and the map-angle setter UgolKarty. The power and
 // identification switches are breakers of the systems state
-// (frame/positions.cpp); RSBN_SYS reads their positions every frame.
+// (navcomplex/positions.cpp); RSBN_SYS reads their positions every frame.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -10,7 +10,7 @@
 #include "frame/builder.h"
 #include "frame/host.h"
 #include "frame/patterns.h"
-#include "frame/state.h"
+#include "systems/state.h"
 #include "radio/rsbn.h"
 
 namespace radio {

@@ -7,7 +7,7 @@
 
 #include "frame/gauge.h"
 #include "frame/profile.h"
-#include "frame/state.h"
+#include "systems/state.h"
 
 namespace {
 

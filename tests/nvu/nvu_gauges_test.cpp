@@ -13,7 +13,7 @@
 #include "frame/exchanger.h"
 #include "frame/gauge.h"
 #include "frame/host.h"
-#include "frame/state.h"
+#include "systems/state.h"
 #include "nav/diss.h"
 #include "nav/nvu.h"
 #include "nav/nvu_panels.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "frame/host.h"
-#include "frame/state.h"
+#include "systems/state.h"
 #include "platform/platform.h"
 #include "radio/rsbn.h"
 #include "tests/frame/fixture.h"

@@ -13,7 +13,7 @@
 #include "frame/gauge.h"
 #include "frame/host.h"
 #include "frame/numeric.h"
-#include "frame/state.h"
+#include "systems/state.h"
 #include "nav/course_indicator.h"
 #include "nav/tks.h"
 #include "radio/radio_sys.h"

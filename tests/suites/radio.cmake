@@ -1,7 +1,7 @@
 # --- short-range navigation (RSBN) and its beacon file --------------------------
 # The system's steps and the parser alone: no host, no gauges.
 set(gau_rsbn_sources ${PROJECT_SOURCE_DIR}/radio/rsbn.cpp ${PROJECT_SOURCE_DIR}/radio/beacon_file.cpp
-  ${PROJECT_SOURCE_DIR}/frame/systems_state.cpp)
+  ${PROJECT_SOURCE_DIR}/systems/state.cpp)
 gau_unit_test(rsbn_tests
   ${PROJECT_SOURCE_DIR}/tests/radio/rsbn_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/radio/beacon_file_test.cpp

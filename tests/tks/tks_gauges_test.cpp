@@ -8,7 +8,7 @@
 
 #include "frame/gauge.h"
 #include "frame/host.h"
-#include "frame/state.h"
+#include "systems/state.h"
 #include "nav/tks.h"
 #include "tests/navcomplex/module_fixture.h"
 

@@ -5,7 +5,8 @@
 
 #include "frame/builder.h"
 #include "frame/patterns.h"
-#include "frame/state.h"
+#include "navcomplex/module.h"
+#include "systems/state.h"
 
 namespace frame {
 

@@ -4,8 +4,9 @@
 
 #include "frame/builder.h"
 #include "frame/gauge.h"
-#include "frame/named_gauges.h"
-#include "frame/state.h"
+#include "navcomplex/named_gauges.h"
+#include "navcomplex/module.h"
+#include "systems/state.h"
 #include "radio/rsbn.h"
 #include "nav/sensor_gauges.h"
 #include "nav/tks.h"

@@ -1,4 +1,4 @@
-#include "frame/named_gauges.h"
+#include "navcomplex/named_gauges.h"
 
 #include <gtest/gtest.h>
 

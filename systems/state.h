@@ -19,7 +19,6 @@
 
 namespace frame {
 
-class Module;
 class Profile;
 
 // Electrical flags (owner `TKS_sys`, recomputed at the start of its service 6
@@ -154,7 +153,7 @@ struct SwitchTimers {
 
 // Power flags: the breaker gauges copy their positions here at service 6;
 // the owning systems multiply them with the bus flags. Systems that keep the
-// flag in their own record are fed through it instead (frame/positions.cpp).
+// flag in their own record are fed through it instead (navcomplex/positions.cpp).
 struct UnitPower {
   int pkp_left_power = 0;    // AZS_PKP_L
   int pkp_right_power = 0;   // AZS_PKP_P
@@ -207,8 +206,6 @@ struct SystemsState {
 
 // The one systems state of the module.
 SystemsState& systems();
-// The airliner's module, built when the library is loaded.
-Module& navcomplex_module();
 
 // Rules ---------------------------------------------------------------------
 
@@ -236,17 +233,5 @@ void read_nvu_config(const Profile& p, Config& c);
 void read_absu_config(const Profile& p, Config& c);
 void read_msrp_config(const Profile& p, Config& c);
 void read_sound_config(const Profile& p, Config& c);
-
-// Gauge definitions ------------------------------------------------------------
-
-// TKS_sys's electrical step (service 6) and the configuration reads of
-// NVU_Sys, ABSU_sys, MSRP_64_SYS and SOUND (service 14). Declared before any
-// other work of those gauges, so the bus flags are fresh when the course
-// system runs.
-void define_systems_state(Module& m);
-// Every breaker, switch and selector of the position table.
-void define_positions(Module& m);
-// The annunciator lamp gauges.
-void define_lamps(Module& m);
 
 }  // namespace frame
