@@ -33,11 +33,21 @@ std::int32_t to_int(double v);
 
 inline bool is_finite(double v) { return std::isfinite(v); }
 
+// `v` when it is finite, else `keep`: the last finite value, or a rest value.
+inline double finite_or(double v, double keep) { return std::isfinite(v) ? v : keep; }
+
 // `v` held within [lo, hi], as an instrument's stops hold its needle ("limited
-// to lo..hi"); NaN gives lo: a needle without a reading rests on its lower
-// stop. Infinities give the stop on their side.
-inline double limit(double v, double lo, double hi) {
-  if (!(v >= lo)) return lo;
+// to lo..hi"). A `v` that is not finite (NaN, either infinity) is no reading:
+// the result is `held`, the caller's last finite output or its rest value
+// before it had one, itself held within the stops (a `held` that is not
+// finite gives the middle of the range). A NaN therefore never swings a
+// signed output to full deflection.
+inline double limit(double v, double lo, double hi, double held) {
+  if (!std::isfinite(v)) {
+    if (!std::isfinite(held)) return lo + (hi - lo) * 0.5;
+    v = held;
+  }
+  if (v < lo) return lo;
   return v > hi ? hi : v;
 }
 

@@ -8,7 +8,7 @@ namespace nav {
 
 namespace {
 
-double finite_or(double v, double keep) { return std::isfinite(v) ? v : keep; }
+using frame::finite_or;
 
 // Drums of a three-drum counter showing `value` with two decimals on its
 // lowest drum: z = trunc(value x 100) through the checked conversion; the
@@ -182,9 +182,9 @@ PnpReadings pnp_readings(const CourseIndicator& c) {
   r.deviation_scale = frame::wrap360(rel);
   r.to_triangle = frame::wrap360(rel - 90.0);
   r.from_triangle = frame::wrap360(rel + 90.0);
-  r.lateral_x = frame::limit(c.lateral_bar, -kLateralBarLimit, kLateralBarLimit);
+  r.lateral_x = frame::limit(c.lateral_bar, -kLateralBarLimit, kLateralBarLimit, 0.0);
   r.lateral_rot = frame::wrap360(rel);
-  r.glide_y = frame::limit(c.glide_bar, -kGlideBarLimit, kGlideBarLimit);
+  r.glide_y = frame::limit(c.glide_bar, -kGlideBarLimit, kGlideBarLimit, 0.0);
   r.zk_marker = frame::wrap360(c.zk_marker);
   r.zk_marker_90 = frame::wrap360(c.zk_marker - 90.0);
   r.zpu_pointer = frame::wrap360(rel - 90.0);

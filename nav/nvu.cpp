@@ -16,7 +16,7 @@ constinit NvuState g_nvu{};
 void keep_finite(double& v) {
   if (!std::isfinite(v)) v = 0.0;
 }
-double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+using frame::finite_or;
 
 double asin_deg(double ratio) { return std::asin(std::clamp(ratio, -1.0, 1.0)) * kNvuDegPerRad; }
 

@@ -73,11 +73,11 @@ double uvo_needle(const Uvo& s) { return s.altitude * 0.36 - 90.0; }
 // UM_1 and US_I ----------------------------------------------------------------------
 
 double um1_needle(const MachMeter& s) {
-  return frame::limit(s.mach_units * 0.017578125 + 36.0, 144.0, 396.0);
+  return frame::limit(s.mach_units * 0.017578125 + 36.0, 144.0, 396.0, 144.0);
 }
 
 double usi_needle(const CombinedSpeed& s) {
-  return frame::limit(s.ias_kmh, 125.0, 1000.0) * 0.4 - 140.0;
+  return frame::limit(s.ias_kmh, 125.0, 1000.0, 125.0) * 0.4 - 140.0;
 }
 
 // Gauges ------------------------------------------------------------------------------

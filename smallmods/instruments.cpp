@@ -46,12 +46,13 @@ void speed_indicator_step(SpeedIndicator& s, double ias_knots, double pressure_1
 }
 
 double ias_needle(const SpeedIndicator& s) {
-  return frame::limit(s.ias_kmh, s.limits.ias_lo, s.limits.ias_hi);
+  return frame::limit(s.ias_kmh, s.limits.ias_lo, s.limits.ias_hi, s.limits.ias_lo);
 }
 
 double tas_needle(const SpeedIndicator& s) {
   // The raw IAS: a speed below the IAS needle's stop still gives its TAS.
-  return frame::limit(s.ias_kmh * std::sqrt(s.density_ratio), s.limits.tas_lo, s.limits.tas_hi);
+  return frame::limit(s.ias_kmh * std::sqrt(s.density_ratio), s.limits.tas_lo, s.limits.tas_hi,
+                      s.limits.tas_lo);
 }
 
 void define_speed_indicator(frame::Module& m, const char* gauge, SpeedIndicator& s) {
@@ -73,7 +74,7 @@ void mach_indicator_step(MachIndicator& s, double mach_units) {
   s.overspeed = mach_needle(s) > s.critical_mach ? 1 : 0;
 }
 
-double mach_needle(const MachIndicator& s) { return frame::limit(s.mach, kMachLo, kMachHi); }
+double mach_needle(const MachIndicator& s) { return frame::limit(s.mach, kMachLo, kMachHi, kMachLo); }
 
 void define_mach_indicator(frame::Module& m, MachIndicator& s) {
   frame::GaugeDef& g = m.gauge("MACH_Indicator");
@@ -89,7 +90,7 @@ void define_mach_indicator(frame::Module& m, MachIndicator& s) {
 
 void variometer_step(Variometer& s, double vs_units) { s.vs = sane(vs_units) / 256.0; }
 
-double vs_needle(const Variometer& s) { return frame::limit(s.vs, -kVsLimit, kVsLimit); }
+double vs_needle(const Variometer& s) { return frame::limit(s.vs, -kVsLimit, kVsLimit, 0.0); }
 
 void define_variometer(frame::Module& m, Variometer& s) {
   frame::GaugeDef& g = m.gauge("VAR_30");

@@ -133,6 +133,28 @@ TEST(SaturateCast, UsesTheLimitsOfEachType) {
   EXPECT_EQ(frame::saturate_cast<std::uint64_t>(kInf), UINT64_MAX);
 }
 
+TEST(Limit, HoldsWithinTheStopsAndKeepsTheHeldValueForNoReading) {
+  struct Case {
+    double v, lo, hi, held, expected;
+  };
+  const Case cases[] = {
+      {5.0, 0.0, 10.0, 0.0, 5.0},      {-1.0, 0.0, 10.0, 5.0, 0.0},
+      {11.0, 0.0, 10.0, 5.0, 10.0},    {0.0, 0.0, 10.0, 5.0, 0.0},
+      {10.0, 0.0, 10.0, 5.0, 10.0},
+      // No reading: the held value (last output or rest), never a stop by
+      // itself: a signed output does not swing to full deflection.
+      {kNaN, -40.0, 40.0, 0.0, 0.0},   {kNaN, -40.0, 40.0, 12.5, 12.5},
+      {kNaN, 370.0, 1100.0, 370.0, 370.0},
+      {kInf, -40.0, 40.0, -3.0, -3.0}, {-kInf, -40.0, 40.0, 3.0, 3.0},
+      // The held value itself stays within the stops; one that is no number
+      // either gives the middle.
+      {kNaN, -40.0, 40.0, 99.0, 40.0}, {kNaN, -40.0, 40.0, kNaN, 0.0},
+      {kNaN, 0.0, 10.0, -kInf, 5.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(frame::limit(c.v, c.lo, c.hi, c.held), c.expected) << c.v << " held " << c.held;
+}
+
 TEST(WrapAngles, BringAnglesIntoTheirRange) {
   const struct {
     double deg;

@@ -23,18 +23,6 @@ constexpr double kSeaLevel = 1013.2 * 16.0;  // variable 342 at the model's sea 
 constexpr double k5000m = 540.48 * 16.0;     // standard day at 5000 m
 constexpr double k10000m = 264.999 * 16.0;   // standard day at 10000 m
 
-TEST(Limit, HoldsWithinTheStopsAndRestsNaNOnTheLowerOne) {
-  struct Case {
-    double v, lo, hi, expected;
-  };
-  const Case cases[] = {
-      {5.0, 0.0, 10.0, 5.0},      {-1.0, 0.0, 10.0, 0.0},  {11.0, 0.0, 10.0, 10.0},
-      {0.0, 0.0, 10.0, 0.0},      {10.0, 0.0, 10.0, 10.0}, {kNaN, 370.0, 1100.0, 370.0},
-      {kNaN, -40.0, 40.0, -40.0}, {kInf, 0.0, 10.0, 10.0}, {-kInf, 0.0, 10.0, 0.0},
-  };
-  for (const Case& c : cases) EXPECT_EQ(frame::limit(c.v, c.lo, c.hi), c.expected) << c.v;
-}
-
 TEST(AirData, PressureAltitudeAndDensityRatio) {
   struct Case {
     const char* what;
