@@ -67,7 +67,6 @@ double counter_interval() {
 
 NvuInputs gather_inputs() {
   const frame::SystemsState& sys = frame::systems();
-  const TksState& t = tks();
   const DissState& d = diss();
   const SvsState& a = svs();
   const radio::RsbnState& r = radio::rsbn();
@@ -75,9 +74,11 @@ NvuInputs gather_inputs() {
   in.controls = nvu_panel().to_computer;
   in.main_bus = sys.electrical.main_bus;
   in.second_bus = sys.electrical.second_bus;
-  in.main_heading = t.main_heading;
-  in.ga1_heading = t.ga1_heading;
-  in.ga2_heading = t.ga2_heading;
+  // The course system's copies of the last frame's headings.
+  const TksPublished& h = tks_published();
+  in.main_heading = h.main_heading;
+  in.ga1_heading = h.ga1_heading;
+  in.ga2_heading = h.ga2_heading;
   in.consumers_main = tks_panel().consumers_main;
   in.diss_speed = d.diss_speed;
   in.diss_drift = d.diss_drift;

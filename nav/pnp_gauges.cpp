@@ -48,6 +48,7 @@ PnpInputs inputs(bool right) {
   const frame::SystemsState& sys = frame::systems();
   const frame::Positions& p = sys.positions;
   const TksState& t = tks();
+  const TksPublished& h = tks_published();  // last frame's headings
   const DissState& d = diss();
   const NavSensor& gps = nav_sensor().gps_n1;
   PnpInputs in;
@@ -55,8 +56,8 @@ PnpInputs inputs(bool right) {
   in.second_bus = sys.electrical.second_bus;
   in.main_bus = sys.electrical.main_bus;
   in.gyro_source = right ? p.azs_pnp_right_gmk : p.azs_pnp_left_gmk;
-  in.gyro_heading = right ? t.ga2_heading : t.ga1_heading;
-  in.magnetic_heading = right ? t.mk2_heading : t.mk1_heading;
+  in.gyro_heading = right ? h.ga2_heading : h.ga1_heading;
+  in.magnetic_heading = right ? h.mk2_heading : h.mk1_heading;
   in.gyro_failed = right ? t.ga2_failed : t.ga1_failed;
   in.diss_memory = d.diss_memory;
   in.diss_drift = d.diss_drift;
@@ -219,7 +220,7 @@ void define_ush3(frame::Module& m) {
   g.area("readout_on", dial, [&s](u32) { s.readout_on = s.readout_on != 0 ? 0 : 1; });
 
   g.every_frame([&s, readout] {
-    const TksState& t = tks();
+    const TksPublished& t = tks_published();  // last frame's headings
     const TksPanel& p = tks_panel();
     Ush3Inputs in;
     in.ga1_heading = t.ga1_heading;

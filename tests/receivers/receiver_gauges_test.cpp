@@ -315,7 +315,8 @@ TEST_F(ReceiverGauges, ZkSelectorDecidesWhichKnobWorksAndWhoFollows) {
   const double right_set = right.zk_set;
   click("PNP_right", "zk_set_inc", kMouseRight);
   EXPECT_DOUBLE_EQ(right.zk_set, frame::wrap360(right_set + 3.0));
-  frames(2);
+  // One frame for the course system's copies, one for each indicator.
+  frames(3);
   // The left follows: its marker shows the right's set heading relative to its own card.
   EXPECT_NEAR(nav::pnp_readings(left).zk_marker, frame::wrap360(-right.zk_error), 1e-9);
   EXPECT_NEAR(frame::wrap180(left.zk_set - left.card_target), -right.zk_error, 1e-9);
@@ -404,6 +405,25 @@ TEST_F(ReceiverGauges, Ush3ReadoutToggle) {
   vars()[753] = 0.0;  // no main bus: the mode picture goes out
   frames();
   EXPECT_EQ(value("USH-3", "mode_picture"), -1.0);
+}
+
+// The indicators read the course system's copies, made before its heading
+// update: they show the headings of the frame before, whatever the panel
+// order, like every other reader of the course system.
+TEST_F(ReceiverGauges, IndicatorsShowTheCourseSystemsPublishedHeadings) {
+  indicators_on();
+  systems().positions.azs_pnp_left_gmk = 1;  // left: gyro; right: magnetic
+  for (double heading : {10.0, 40.0, 95.0}) {
+    vars()[86] = heading;
+    vars()[81] = heading + 7.0;
+    frames();
+    const nav::TksPublished& pub = nav::tks_published();
+    ASSERT_NE(pub.ga1_heading, nav::tks().ga1_heading) << "the heading must move this frame";
+    EXPECT_EQ(nav::pnp_left().card_target, pub.ga1_heading) << heading;
+    EXPECT_EQ(nav::pnp_right().card_target, pub.mk2_heading) << heading;
+    EXPECT_EQ(nav::ush3().ga1_heading, pub.ga1_heading) << heading;
+    EXPECT_EQ(nav::ush3().mk2_heading, pub.mk2_heading) << heading;
+  }
 }
 
 }  // namespace
