@@ -778,13 +778,13 @@ bool Runner::write_file(const Command& c) {
   std::string relative;
   if (!sim_relative(c.args[0], &relative))
     return error(c, "file path must lie below the simulator folder: '" + c.args[0] + "'");
-  const fs::path path = fs::path(hooks::sim_root()) / relative;
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
+  // Folders are found and made as the modules find them: a folder that
+  // exists under another case is the one written into.
+  const std::string path = platform::module_path_for_writing(relative);
   std::string data;
   for (std::size_t i = 1; i < c.args.size(); ++i) data += c.args[i] + "\n";
-  if (!platform::write_file_atomic(path.string(), data))
-    return error(c, "cannot write " + path.string());
+  if (path.empty() || !platform::write_file_atomic(path, data))
+    return error(c, "cannot write " + relative);
   return true;
 }
 

@@ -15,10 +15,15 @@ namespace platform {
 std::string sim_root();
 
 // Full path of a file below the simulator's folder. `relative` uses
-// backslashes (`\gauges\Kr300v_cfg\kr300_gau.cfg`); they become separators. On
+// backslashes (`\gauges\kr300v_cfg\kr300_gau.cfg`); they become separators. On
 // POSIX a component that does not exist under its exact name is matched
 // case-insensitively against the folder's entries.
 std::string module_path(std::string_view relative);
+// As module_path, for a file about to be written: every folder on the way
+// that is missing is created, and one that exists under another case is
+// reused, so that files never split across two spellings of one folder.
+// Empty when a folder could not be created.
+std::string module_path_for_writing(std::string_view relative);
 
 // High-resolution counter and its frequency (ticks per second).
 std::int64_t perf_counter();

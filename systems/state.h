@@ -172,7 +172,7 @@ struct UnitPower {
   int steering_power = 0;    // AZS_RazvKol
 };
 
-// Options of `\gauges\Kr300v_cfg\kr300_gau.cfg`. They hold the file's
+// Options of `\gauges\kr300v_cfg\kr300_gau.cfg`. They hold the file's
 // defaults until the reading gauges' service 14 has run.
 struct Config {
   // [system], read by NVU_Sys
@@ -228,7 +228,7 @@ BoosterGroup booster_click(BoosterGroup s, int index, u32 flags);
 
 // Configuration readers, one per reading gauge; each takes the profile that
 // gauge loaded, so one file read serves all its keys.
-inline constexpr const char* kConfigPath = "\\gauges\\Kr300v_cfg\\kr300_gau.cfg";
+inline constexpr const char* kConfigPath = "\\gauges\\kr300v_cfg\\kr300_gau.cfg";
 void read_nvu_config(const Profile& p, Config& c);
 void read_absu_config(const Profile& p, Config& c);
 void read_msrp_config(const Profile& p, Config& c);

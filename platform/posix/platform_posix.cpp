@@ -77,7 +77,11 @@ bool write_all(int fd, std::string_view data) {
 }  // namespace
 
 
-std::string module_path(std::string_view relative) {
+namespace {
+
+// module_path's walk; with `create`, each missing folder (every component
+// followed by a separator) is made, after no entry matched it in any case.
+std::string resolve(std::string_view relative, bool create, bool* ok) {
   std::string path = sim_root();
   std::size_t pos = 0;
   while (pos < relative.size()) {
@@ -94,7 +98,12 @@ std::string module_path(std::string_view relative) {
     next.append(component);
     if (!exists(next)) {
       const std::string match = find_folded(path, component);
-      if (!match.empty()) next = path + match;
+      if (!match.empty()) {
+        next = path + match;
+      } else if (create && separator_follows && ::mkdir(next.c_str(), 0755) != 0 &&
+                 errno != EEXIST) {
+        *ok = false;
+      }
     }
     path = std::move(next);
     if (separator_follows) path.push_back('/');
@@ -102,8 +111,18 @@ std::string module_path(std::string_view relative) {
   return path;
 }
 
+}  // namespace
 
+std::string module_path(std::string_view relative) {
+  bool ok = true;
+  return resolve(relative, false, &ok);
+}
 
+std::string module_path_for_writing(std::string_view relative) {
+  bool ok = true;
+  std::string path = resolve(relative, true, &ok);
+  return ok ? path : std::string();
+}
 
 char os::separator() { return '/'; }
 

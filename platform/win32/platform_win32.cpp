@@ -54,7 +54,12 @@ std::int64_t os::frequency() {
 }
 
 
-std::string module_path(std::string_view relative) {
+namespace {
+
+// module_path's walk; with `create`, each missing folder (every component
+// followed by a separator) is made. The file system ignores case, so an
+// existing folder of any spelling is the one used.
+std::string resolve(std::string_view relative, bool create, bool* ok) {
   std::string path = sim_root();
   std::size_t pos = 0;
   while (pos < relative.size()) {
@@ -65,13 +70,26 @@ std::string module_path(std::string_view relative) {
     pos = end + 1;
     if (component.empty()) continue;  // leading or doubled separator
     path.append(component);
+    if (create && separator_follows && !::CreateDirectoryA(path.c_str(), nullptr) &&
+        ::GetLastError() != ERROR_ALREADY_EXISTS)
+      *ok = false;
     if (separator_follows) path.push_back('\\');
   }
   return path;
 }
 
+}  // namespace
 
+std::string module_path(std::string_view relative) {
+  bool ok = true;
+  return resolve(relative, false, &ok);
+}
 
+std::string module_path_for_writing(std::string_view relative) {
+  bool ok = true;
+  std::string path = resolve(relative, true, &ok);
+  return ok ? path : std::string();
+}
 
 std::optional<std::string> env(const char* name) {
   if (name == nullptr || *name == '\0') return std::nullopt;

@@ -656,7 +656,7 @@ class ConfigFile : public Navcomplex {
             ("navcomplex_cfg_" +
              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "gauges" / "Kr300v_cfg");
+    std::filesystem::create_directories(root_ / "gauges" / "kr300v_cfg");
     sim_root_dir() = root_.string() + "/";
   }
   void TearDown() override {
@@ -664,7 +664,7 @@ class ConfigFile : public Navcomplex {
     std::filesystem::remove_all(root_);
   }
   void write(const std::string& text) {
-    std::ofstream(root_ / "gauges" / "Kr300v_cfg" / "kr300_gau.cfg", std::ios::binary) << text;
+    std::ofstream(root_ / "gauges" / "kr300v_cfg" / "kr300_gau.cfg", std::ios::binary) << text;
   }
   std::filesystem::path root_;
 };

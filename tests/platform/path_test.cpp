@@ -59,7 +59,7 @@ TEST_F(SimFolder, ModulePathMatchesComponentsIgnoringCase) {
     const char* expected;  // below the root
   } cases[] = {
       {"\\gauges\\kr300v_cfg\\KR300_GAU.CFG", "Gauges/Kr300V_CFG/kr300_gau.cfg"},
-      {"\\Gauges\\Kr300v_cfg\\kr300_gau.cfg", "Gauges/Kr300V_CFG/kr300_gau.cfg"},
+      {"\\Gauges\\kr300v_cfg\\kr300_gau.cfg", "Gauges/Kr300V_CFG/kr300_gau.cfg"},
       {"\\gauges\\ZOR_RSBN_CFG\\rsbn_dat.cfg", "Gauges/ZOR_RSBN_CFG/rsbn_dat.cfg"},
       // The exact name wins; otherwise the first match in byte order.
       {"\\Gauges\\Kr300V_CFG\\joy.cfg", "Gauges/Kr300V_CFG/joy.cfg"},
@@ -78,6 +78,32 @@ TEST_F(SimFolder, ModulePathMatchesComponentsIgnoringCase) {
     SCOPED_TRACE(c.relative);
     EXPECT_EQ(platform::module_path(c.relative), root() + c.expected);
   }
+}
+
+// Files written in turn under different spellings of one folder all land in
+// the folder that exists, or that the first write made.
+TEST_F(SimFolder, WritingReusesAFolderOfAnyCaseAndMakesMissingOnes) {
+  const struct {
+    const char* relative;
+    const char* expected;  // below the root
+  } cases[] = {
+      {"\\gauges\\kr300v_cfg\\MSRP\\a.txt", "Gauges/Kr300V_CFG/MSRP/a.txt"},
+      {"\\GAUGES\\Kr300v_cfg\\msrp\\b.txt", "Gauges/Kr300V_CFG/MSRP/b.txt"},
+      {"\\gauges\\New\\Deeper\\c.dat", "Gauges/New/Deeper/c.dat"},
+      {"\\gauges\\NEW\\deeper\\d.dat", "Gauges/New/Deeper/d.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.relative);
+    const std::string path = platform::module_path_for_writing(c.relative);
+    EXPECT_EQ(path, root() + c.expected);
+    EXPECT_TRUE(platform::write_file_atomic(path, "x"));
+  }
+  int folders = 0;
+  for (const auto& e : fs::directory_iterator(root_ / "Gauges")) folders += e.is_directory() ? 1 : 0;
+  EXPECT_EQ(folders, 3) << "Kr300V_CFG, ZOR_RSBN_CFG and New, nothing beside them";
+
+  // A folder that cannot be made: a file stands where its parent should be.
+  EXPECT_EQ(platform::module_path_for_writing("\\gauges\\kr300v_cfg\\kr300_gau.cfg\\x\\f.dat"), "");
 }
 
 TEST_F(SimFolder, WriteReplacesTheFileWhole) {
