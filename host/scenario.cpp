@@ -644,8 +644,9 @@ bool Runner::evaluate(const Command& c, const What& w, Value* out) {
       return true;
     }
     case What::Kind::kKey: {
+      // The value word read signed, as `event` takes it: -16384, not 4294950912.
       const auto v = host_.keys().last(w.id);
-      *out = v ? Value::of(*v) : Value::none();
+      *out = v ? Value::of(static_cast<double>(static_cast<std::int32_t>(*v))) : Value::none();
       return true;
     }
     case What::Kind::kKeys:

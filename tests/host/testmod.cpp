@@ -24,7 +24,7 @@ using namespace frame;
 
 // Key events the module sends.
 constexpr u32 kKeySwitch = 0x11000;  // switch position, on change
-constexpr u32 kKeyClick = 0x12000;   // value 5, from the "key" area
+constexpr u32 kKeyClick = 0x12000;   // value 5 from the "key" area, -16384 from "key_negative"
 constexpr u32 kKeyFrame = 0x13000;   // every frame of probe: its frame count
 constexpr u32 kWindow = 7;           // panel window of the "window" area
 
@@ -193,6 +193,9 @@ void define_buttons(Module& m) {
   g.area("inner", plain, [](u32) { ++s.inner; });
   g.end_parent();
   g.area("after", plain, [](u32) {});
+  // A full-deflection control value goes out as its 32-bit two's complement.
+  g.area("key_negative", plain,
+         [](u32) { host().trigger_key_event(kKeyClick, static_cast<u32>(-16384)); });
 }
 
 // Records written by hand with the holes a damaged module could have: no
