@@ -75,4 +75,15 @@ std::string name_suffix() {
   return {};
 }
 
+std::string module_path(std::string_view relative) {
+  bool ok = true;
+  return os::resolve(relative, false, &ok);
+}
+
+std::string module_path_for_writing(std::string_view relative) {
+  bool ok = true;
+  std::string path = os::resolve(relative, true, &ok);
+  return ok ? path : std::string();
+}
+
 }  // namespace platform

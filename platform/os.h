@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform::os {
 
@@ -14,5 +15,9 @@ char separator();
 // The operating system's high-resolution counter and its frequency (> 0).
 std::int64_t counter();
 std::int64_t frequency();
+// A path below the simulator folder from its backslashed relative form, each
+// component as the file system finds it. With `create`, every missing folder
+// on the way is made; `*ok` turns false when one could not be.
+std::string resolve(std::string_view relative, bool create, bool* ok);
 
 }  // namespace platform::os

@@ -77,11 +77,9 @@ bool write_all(int fd, std::string_view data) {
 }  // namespace
 
 
-namespace {
-
 // module_path's walk; with `create`, each missing folder (every component
 // followed by a separator) is made, after no entry matched it in any case.
-std::string resolve(std::string_view relative, bool create, bool* ok) {
+std::string os::resolve(std::string_view relative, bool create, bool* ok) {
   std::string path = sim_root();
   std::size_t pos = 0;
   while (pos < relative.size()) {
@@ -111,18 +109,6 @@ std::string resolve(std::string_view relative, bool create, bool* ok) {
   return path;
 }
 
-}  // namespace
-
-std::string module_path(std::string_view relative) {
-  bool ok = true;
-  return resolve(relative, false, &ok);
-}
-
-std::string module_path_for_writing(std::string_view relative) {
-  bool ok = true;
-  std::string path = resolve(relative, true, &ok);
-  return ok ? path : std::string();
-}
 
 char os::separator() { return '/'; }
 

@@ -54,12 +54,10 @@ std::int64_t os::frequency() {
 }
 
 
-namespace {
-
 // module_path's walk; with `create`, each missing folder (every component
 // followed by a separator) is made. The file system ignores case, so an
 // existing folder of any spelling is the one used.
-std::string resolve(std::string_view relative, bool create, bool* ok) {
+std::string os::resolve(std::string_view relative, bool create, bool* ok) {
   std::string path = sim_root();
   std::size_t pos = 0;
   while (pos < relative.size()) {
@@ -78,18 +76,6 @@ std::string resolve(std::string_view relative, bool create, bool* ok) {
   return path;
 }
 
-}  // namespace
-
-std::string module_path(std::string_view relative) {
-  bool ok = true;
-  return resolve(relative, false, &ok);
-}
-
-std::string module_path_for_writing(std::string_view relative) {
-  bool ok = true;
-  std::string path = resolve(relative, true, &ok);
-  return ok ? path : std::string();
-}
 
 std::optional<std::string> env(const char* name) {
   if (name == nullptr || *name == '\0') return std::nullopt;
