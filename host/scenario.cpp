@@ -335,7 +335,13 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
     case Verb::kVar:
       if (!want(w, 2, 2, "var takes ID VALUE", error)) return false;
       if (!id_arg(w[0], &c->id, error)) return false;
-      if (!number_arg(w[1], -kBig, kBig, &c->number, error)) return false;
+      // Whatever the simulator could hand a module, NaN and infinities too.
+      if (const auto v = parse_host_value(w[1])) {
+        c->number = *v;
+      } else {
+        *error = "bad value '" + w[1] + "' (a number, nan, inf or -inf)";
+        return false;
+      }
       break;
     case Verb::kFree:
       if (!want(w, 1, 1, "free takes ID", error)) return false;

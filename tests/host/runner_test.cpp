@@ -56,6 +56,14 @@ TEST_F(RunnerTest, MalformedLinesAreScriptErrorsWithTheirLine) {
       "fps 5000",
       "var 70000 1",
       "var 753",
+      "var 753 1e309",
+      "var 753 nanx",
+      "aircraft bank nan",
+      "aircraft alt inf",
+      "fly heading -inf",
+      "station vor V1 lat nan lon 0 freq 110",
+      "atmosphere qnh nan",
+      "route 0 0 nan 1",
       "free",
       "simrate -1",
       "pause 2",
@@ -145,6 +153,30 @@ TEST_F(RunnerTest, FailedExpectsAreCountedAndTheRunGoesOn) {
             "t.gh:3: expect FAILED: key 5 != none (seen none)\n"
             "t.gh:4: expect FAILED: var 1 ~ 10 0.5 (seen 0)\n");
   EXPECT_EQ(out_.str(), "var 753 = 28\n");
+}
+
+// A module variable can hold whatever a simulator could hand a module.
+TEST_F(RunnerTest, VariablesHoldAnyDouble) {
+  EXPECT_EQ(run("var 79 nan\n"
+                "print var 79\n"
+                "var 79 1e308\n"
+                "print var 79\n"
+                "var 79 -inf\n"
+                "print var 79\n"
+                "var 79 4.9406564584124654e-324\n"
+                "print var 79\n"
+                "var 79 -0\n"
+                "print var 79\n"
+                "frames 2\n"
+                "expect var 79 == 0\n"),
+            0)
+      << err_.str();
+  EXPECT_EQ(out_.str(),
+            "var 79 = nan\n"
+            "var 79 = 1e+308\n"
+            "var 79 = -inf\n"
+            "var 79 = 4.940656458e-324\n"
+            "var 79 = 0\n");
 }
 
 TEST_F(RunnerTest, ScriptWithoutModulesPrintsAndPasses) {
