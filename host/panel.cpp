@@ -95,8 +95,13 @@ bool Panel::placed(const GaugeModel& gauge) const {
                      [&](const Placement& p) { return p.gauge == &gauge; });
 }
 
-bool Panel::place(GaugeModel& gauge, std::string* error) {
-  if (!alive(error)) return false;
+bool Panel::place(GaugeModel& gauge, std::string* /*error*/) {
+  if (state_ == State::kKilled) {
+    // The simulator loading the panel again: the killed placements are gone
+    // and the new ones start afresh.
+    placements_.clear();
+    state_ = State::kIdle;
+  }
   placements_.push_back(Placement{&gauge, gauge.header, gauge.first_element(), false});
   if (state_ == State::kStarted) start_one(placements_.back());
   return true;

@@ -7,7 +7,9 @@
 //           service 6, the update routine, every element callback
 //   click   the area's handler; no frame passes
 //   attach  service 14 again
-//   kill    service 12 (and the kill routine) for every started placement
+//   kill    service 12 (and the kill routine) for every started placement;
+//           nothing runs until a gauge is placed again, which begins a new
+//           panel without the killed placements
 //   finish  kill if not done, module deinit in load order, unload
 //
 // A gauge placed after the start gets its 2, 4 and 14 at once. A gauge may
@@ -46,8 +48,9 @@ class Panel {
   enum class State { kIdle, kStarted, kKilled };
   State state() const { return state_; }
 
-  // Each of these returns false (with a message) after kill.
+  // After kill: begins a new panel.
   bool place(GaugeModel& gauge, std::string* error);
+  // Each of these returns false (with a message) after kill.
   bool start(std::string* error);
   bool run_frames(std::uint64_t n, std::string* error);
   // Calls the area's handler with `button` (kMouseLeft or kMouseRight) when
