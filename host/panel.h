@@ -18,8 +18,10 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/gauge_model.h"
@@ -72,6 +74,12 @@ class Panel {
   // Marks every stored reading stale (a click, a changed variable...).
   void invalidate() { ++epoch_; }
 
+  // Checks after every frame while on: every element value finite, every
+  // text terminated within its capacity. Each fault is kept once per element
+  // value until taken ("frame N: GAUGE element I (LABEL): what").
+  void set_checking(bool on) { checking_ = on; }
+  std::vector<std::string> take_faults();
+
   struct Timings {
     std::chrono::nanoseconds load{0};
     std::chrono::nanoseconds service2{0};
@@ -92,6 +100,7 @@ class Panel {
   static void service(const Placement& p, frame::i32 code);
   void start_one(Placement& p);
   void one_frame();
+  void check(const GaugeModel& gauge);
 
   Host& host_;
   std::vector<std::unique_ptr<LoadedModule>> modules_;
@@ -99,6 +108,9 @@ class Panel {
   State state_ = State::kIdle;
   std::uint64_t epoch_ = 0;
   Timings timings_;
+  bool checking_ = false;
+  std::vector<std::string> faults_;
+  std::set<std::pair<const void*, std::uint32_t>> reported_;  // element, value index
 };
 
 }  // namespace host

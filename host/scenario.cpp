@@ -39,7 +39,7 @@ constexpr VerbName kVerbs[] = {
     {"aircraft", Verb::kAircraft}, {"fly", Verb::kFly},       {"station", Verb::kStation},
     {"atmosphere", Verb::kAtmosphere}, {"resume", Verb::kResume}, {"event", Verb::kEvent},
     {"seconds", Verb::kSeconds},   {"echo", Verb::kEcho},
-    {"route", Verb::kRoute},
+    {"route", Verb::kRoute},       {"check", Verb::kCheck},
 };
 
 struct WhatName {
@@ -444,6 +444,14 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
       if (!want(w, 1, 1, "seconds takes T", error)) return false;
       if (!number_arg(w[0], 0, 1e8, &c->number, error)) return false;
       break;
+    case Verb::kCheck:
+      if (!want(w, 1, 1, "check takes on or off", error)) return false;
+      if (w[0] != "on" && w[0] != "off") {
+        *error = "check takes on or off, not '" + w[0] + "'";
+        return false;
+      }
+      c->flag = w[0] == "on";
+      break;
     case Verb::kRealtime:
       if (!want(w, 1, 1, "realtime takes on or off", error)) return false;
       if (w[0] != "on" && w[0] != "off") {
@@ -549,6 +557,14 @@ bool Runner::error(const Command& c, const std::string& what) {
   return false;
 }
 
+void Runner::report_faults(const Command& c) {
+  for (const std::string& f : panel_.take_faults()) {
+    ++failures_;
+    opt_.out->flush();
+    *opt_.err << where(c) << "FAULT: " << f << "\n";
+  }
+}
+
 int Runner::run_file(const std::string& path) {
   const auto text = platform::read_file(path);
   if (!text) {
@@ -571,10 +587,9 @@ int Runner::run_text(std::string_view text, const std::string& name, const std::
   }
   bool ok = true;
   for (const Command& c : commands) {
-    if (!execute(c)) {
-      ok = false;
-      break;
-    }
+    ok = execute(c);
+    report_faults(c);
+    if (!ok) break;
   }
   if (ok && opt_.bench_frames > 0) ok = bench();
   panel_.finish();
@@ -1018,6 +1033,9 @@ bool Runner::execute(const Command& c) {
     }
     case Verb::kRealtime:
       realtime_ = c.flag;
+      return true;
+    case Verb::kCheck:
+      panel_.set_checking(c.flag);
       return true;
     case Verb::kAircraft:
     case Verb::kFly:

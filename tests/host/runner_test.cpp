@@ -76,6 +76,8 @@ TEST_F(RunnerTest, MalformedLinesAreScriptErrorsWithTheirLine) {
       "panel",
       "attach",
       "kill now",
+      "check",
+      "check yes",
       "dump",
       "file",
       "click",
@@ -178,6 +180,34 @@ TEST_F(RunnerTest, VariablesHoldAnyDouble) {
             "var 79 = -inf\n"
             "var 79 = 4.940656458e-324\n"
             "var 79 = 0\n");
+}
+
+// check on: a non-finite element value or a text without its terminator is
+// a fault of the module, reported once per element value with its frame and
+// counted as a failed expect; the run goes on.
+TEST_F(RunnerTest, ChecksReportEachFaultOnceAndTheRunGoesOn) {
+  const char* script =
+      "module testmod\n"
+      "place faulty\n"
+      "check on\n"
+      "frames 2\n"
+      "var 0x3000 nan\n"
+      "frames 3\n"
+      "var 0x3000 -inf\n"
+      "var 0x3001 1\n"
+      "frames 1\n"
+      "check off\n"
+      "var 0x3000 inf\n"
+      "frames 1\n"
+      "expect var 0x3001 == 1\n";
+  EXPECT_EQ(run(script), 1);
+  EXPECT_EQ(err_.str(),
+            "t.gh:6: FAULT: frame 3: testmod!faulty element 1 (-): value nan is not finite\n"
+            "t.gh:9: FAULT: frame 6: testmod!faulty element 2 (-): text longer than its 4 "
+            "characters\n");
+
+  EXPECT_EQ(run("module testmod\nplace faulty\nframes 2\nvar 0x3000 nan\nframes 1\n"), 0)
+      << "checks are off by default: " << err_.str();
 }
 
 TEST_F(RunnerTest, ScriptWithoutModulesPrintsAndPasses) {
