@@ -356,7 +356,13 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
         return false;
       }
       c->id = static_cast<std::uint32_t>(*type);
-      if (!number_arg(w[2], -kBig, kBig, &c->number, error)) return false;
+      // As var: whatever another module could store there.
+      if (const auto v = parse_host_value(w[2])) {
+        c->number = *v;
+      } else {
+        *error = "bad value '" + w[2] + "' (a number, nan, inf or -inf)";
+        return false;
+      }
       break;
     }
     case Verb::kUnpublish:
