@@ -5,6 +5,7 @@
 //   gaugehost info MODULE [GAUGE] [--json]    a module's gauges, or one gauge
 //   gaugehost info --vars [--json]            the module-variable catalogue
 //   gaugehost bench SCRIPT [--frames N]       time load, start and frames
+//   gaugehost soak SEED [MODULE...] [--frames N]  write the soak scenario of SEED
 //   gaugehost xchg VERB ...                   the data exchanger, from outside
 //
 // Every command but xchg takes --modules DIR (default: ../gauges beside the
@@ -22,6 +23,7 @@
 #include "host/lexer.h"
 #include "host/panel.h"
 #include "host/scenario.h"
+#include "host/soak.h"
 #include "host/xchg.h"
 #include "platform/platform.h"
 
@@ -36,6 +38,7 @@ const char* const kUsage =
     "       gaugehost info MODULE [GAUGE] [--json] [options]\n"
     "       gaugehost info --vars [--json]\n"
     "       gaugehost bench SCRIPT [--frames N] [options]\n"
+    "       gaugehost soak SEED [MODULE...] [--frames N] [options]\n"
     "       gaugehost xchg dump|read|write|hold|reset|remove ... (gaugehost xchg help)\n"
     "options: --modules DIR   folder of the gauge modules (default ../gauges beside gaugehost)\n"
     "         --sim-root DIR  simulator folder the modules see (default: a temporary folder)\n";
@@ -188,6 +191,30 @@ int run(const Args& a, const std::string& modules, bool bench) {
   return runner.run_file(a.positional[0]);
 }
 
+// Writes the soak scenario of a seed for the given modules (default the
+// three of this project) to standard output.
+int soak(const Args& a, const std::string& modules) {
+  if (a.positional.empty()) {
+    std::cerr << kUsage;
+    return kUsageError;
+  }
+  const auto seed = host::parse_integer(a.positional[0], 0, 0xFFFFFFFF);
+  if (!seed) {
+    std::cerr << "gaugehost: bad seed '" << a.positional[0] << "' (0..4294967295)\n";
+    return kUsageError;
+  }
+  std::vector<std::string> names(a.positional.begin() + 1, a.positional.end());
+  if (names.empty()) names = {"navcomplex", "airdata", "radiopanel"};
+  host::SoakInventory inventory;
+  std::string why;
+  if (!host::soak_inventory(modules, names, &inventory, &why)) {
+    std::cerr << "gaugehost: " << why << "\n";
+    return 2;
+  }
+  std::cout << host::soak_script(inventory, static_cast<std::uint64_t>(*seed), a.frames);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,7 +234,7 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  if (a.command != "run" && a.command != "info" && a.command != "bench") {
+  if (a.command != "run" && a.command != "info" && a.command != "bench" && a.command != "soak") {
     std::cerr << "gaugehost: unknown command " << a.command << "\n" << kUsage;
     return kUsageError;
   }
@@ -235,5 +262,6 @@ int main(int argc, char** argv) {
   } remove_own{given_suffix ? nullptr : &suffix};
 
   if (a.command == "info") return info(a, modules);
+  if (a.command == "soak") return soak(a, modules);
   return run(a, modules, a.command == "bench");
 }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "frame/numeric.h"
 
@@ -48,6 +50,15 @@ bool decimal_syntax(std::string_view w) {
   return i == w.size();
 }
 
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_word(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != b[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 bool split_line(std::string_view line, std::vector<std::string>* words, std::string* error) {
@@ -92,6 +103,36 @@ std::optional<double> parse_number(std::string_view w) {
   const double v = frame::parse_decimal(w);
   if (!std::isfinite(v)) return std::nullopt;
   return v;
+}
+
+std::optional<double> parse_host_value(std::string_view w) {
+  std::string_view body = w;
+  bool negative = false;
+  if (!body.empty() && (body.front() == '-' || body.front() == '+')) {
+    negative = body.front() == '-';
+    body.remove_prefix(1);
+  }
+  if (same_word(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
+  if (same_word(body, "inf"))
+    return negative ? -std::numeric_limits<double>::infinity()
+                    : std::numeric_limits<double>::infinity();
+  if (auto hex = parse_hex(w)) return hex;
+  if (!decimal_syntax(w)) return std::nullopt;
+  // from_chars takes no '+' and no leading '.'; it reads subnormals exactly
+  // and refuses only what is beyond the double range.
+  std::string text(body);
+  if (text.front() == '.') text.insert(text.begin(), '0');
+  double v = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (end != text.data() + text.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    // Underflow reads as a zero of its sign; overflow is not a double.
+    if (frame::parse_decimal(text) != 0.0) return std::nullopt;
+    v = 0.0;
+  } else if (ec != std::errc()) {
+    return std::nullopt;
+  }
+  return negative ? -v : v;
 }
 
 std::optional<std::int64_t> parse_integer(std::string_view w, std::int64_t lo, std::int64_t hi) {

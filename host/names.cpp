@@ -87,6 +87,15 @@ void Names::publish(std::string_view name, std::uint32_t type, double value) {
 
 bool Names::registered(std::string_view name) const { return find(name) != nullptr; }
 
+std::vector<std::string> Names::unregistered_bindings() const {
+  std::vector<std::string> out;
+  for (const Binding& b : bindings_)
+    if (!registered(b.name)) out.push_back(b.name);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 std::optional<double> Names::read(std::string_view name) const {
   const Registered* r = find(name);
   if (r == nullptr) return std::nullopt;

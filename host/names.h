@@ -39,6 +39,8 @@ class Names {
   // nullopt when the name is not registered.
   std::optional<double> read(std::string_view name) const;
   std::size_t binding_count() const { return bindings_.size(); }
+  // Names some record is bound to that nobody has registered, sorted.
+  std::vector<std::string> unregistered_bindings() const;
 
   // Host named variables: ids from 0 in order of registration.
   std::int32_t check_named(std::string_view name) const;  // -1 when absent

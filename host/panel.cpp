@@ -1,7 +1,10 @@
 #include "host/panel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
+#include "frame/text.h"
 
 namespace host {
 namespace {
@@ -95,8 +98,13 @@ bool Panel::placed(const GaugeModel& gauge) const {
                      [&](const Placement& p) { return p.gauge == &gauge; });
 }
 
-bool Panel::place(GaugeModel& gauge, std::string* error) {
-  if (!alive(error)) return false;
+bool Panel::place(GaugeModel& gauge, std::string* /*error*/) {
+  if (state_ == State::kKilled) {
+    // The simulator loading the panel again: the killed placements are gone
+    // and the new ones start afresh.
+    placements_.clear();
+    state_ = State::kIdle;
+  }
   placements_.push_back(Placement{&gauge, gauge.header, gauge.first_element(), false});
   if (state_ == State::kStarted) start_one(placements_.back());
   return true;
@@ -145,8 +153,40 @@ void Panel::one_frame() {
     if (p.header->update != nullptr) p.header->update(p.first, 0);
     evaluate_all(*p.gauge);
     p.gauge->epoch = epoch_;
+    if (checking_) check(*p.gauge);
   }
 }
+
+void Panel::check(const GaugeModel& gauge) {
+  auto fault = [&](std::size_t i, std::uint32_t which, const std::string& what) {
+    const ElementInfo& e = gauge.elements[i];
+    if (!reported_.emplace(e.record, which).second) return;
+    faults_.push_back(frame::format_string("frame %llu: %s element %zu (%s): ",
+                                           static_cast<unsigned long long>(host_.time().frames()),
+                                           gauge.qualified().c_str(), i,
+                                           e.label.empty() ? "-" : e.label.c_str()) +
+                      what);
+  };
+  static constexpr const char* kValueNames[] = {"value", "y", "rot"};
+  for (std::size_t i = 0; i < gauge.elements.size(); ++i) {
+    const Reading& r = gauge.readings[i];
+    for (std::uint32_t k = 0; k < r.count; ++k) {
+      if (std::isfinite(r.v[k])) continue;
+      const char* name = r.count == 1 ? kValueNames[0] : k == 0 ? "x" : kValueNames[k];
+      fault(i, k, frame::format_string("%s %g is not finite", name, r.v[k]));
+    }
+    const ElementInfo& e = gauge.elements[i];
+    if (e.kind != frame::kString) continue;
+    const auto* s = reinterpret_cast<const frame::StringElement*>(e.record);
+    if (s->text == nullptr) continue;
+    // The buffer holds capacity characters and the terminator.
+    const std::size_t cap = std::min<std::size_t>(s->capacity, kMaxTextLength);
+    if (std::memchr(s->text, '\0', cap + 1) == nullptr)
+      fault(i, 3, frame::format_string("text longer than its %zu characters", cap));
+  }
+}
+
+std::vector<std::string> Panel::take_faults() { return std::exchange(faults_, {}); }
 
 bool Panel::run_frames(std::uint64_t n, std::string* error) {
   if (!start(error)) return false;

@@ -7,7 +7,9 @@
 //           service 6, the update routine, every element callback
 //   click   the area's handler; no frame passes
 //   attach  service 14 again
-//   kill    service 12 (and the kill routine) for every started placement
+//   kill    service 12 (and the kill routine) for every started placement;
+//           nothing runs until a gauge is placed again, which begins a new
+//           panel without the killed placements
 //   finish  kill if not done, module deinit in load order, unload
 //
 // A gauge placed after the start gets its 2, 4 and 14 at once. A gauge may
@@ -16,8 +18,10 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/gauge_model.h"
@@ -46,8 +50,9 @@ class Panel {
   enum class State { kIdle, kStarted, kKilled };
   State state() const { return state_; }
 
-  // Each of these returns false (with a message) after kill.
+  // After kill: begins a new panel.
   bool place(GaugeModel& gauge, std::string* error);
+  // Each of these returns false (with a message) after kill.
   bool start(std::string* error);
   bool run_frames(std::uint64_t n, std::string* error);
   // Calls the area's handler with `button` (kMouseLeft or kMouseRight) when
@@ -69,6 +74,12 @@ class Panel {
   // Marks every stored reading stale (a click, a changed variable...).
   void invalidate() { ++epoch_; }
 
+  // Checks after every frame while on: every element value finite, every
+  // text terminated within its capacity. Each fault is kept once per element
+  // value until taken ("frame N: GAUGE element I (LABEL): what").
+  void set_checking(bool on) { checking_ = on; }
+  std::vector<std::string> take_faults();
+
   struct Timings {
     std::chrono::nanoseconds load{0};
     std::chrono::nanoseconds service2{0};
@@ -89,6 +100,7 @@ class Panel {
   static void service(const Placement& p, frame::i32 code);
   void start_one(Placement& p);
   void one_frame();
+  void check(const GaugeModel& gauge);
 
   Host& host_;
   std::vector<std::unique_ptr<LoadedModule>> modules_;
@@ -96,6 +108,9 @@ class Panel {
   State state_ = State::kIdle;
   std::uint64_t epoch_ = 0;
   Timings timings_;
+  bool checking_ = false;
+  std::vector<std::string> faults_;
+  std::set<std::pair<const void*, std::uint32_t>> reported_;  // element, value index
 };
 
 }  // namespace host

@@ -39,7 +39,7 @@ constexpr VerbName kVerbs[] = {
     {"aircraft", Verb::kAircraft}, {"fly", Verb::kFly},       {"station", Verb::kStation},
     {"atmosphere", Verb::kAtmosphere}, {"resume", Verb::kResume}, {"event", Verb::kEvent},
     {"seconds", Verb::kSeconds},   {"echo", Verb::kEcho},
-    {"route", Verb::kRoute},
+    {"route", Verb::kRoute},       {"check", Verb::kCheck},
 };
 
 struct WhatName {
@@ -335,7 +335,13 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
     case Verb::kVar:
       if (!want(w, 2, 2, "var takes ID VALUE", error)) return false;
       if (!id_arg(w[0], &c->id, error)) return false;
-      if (!number_arg(w[1], -kBig, kBig, &c->number, error)) return false;
+      // Whatever the simulator could hand a module, NaN and infinities too.
+      if (const auto v = parse_host_value(w[1])) {
+        c->number = *v;
+      } else {
+        *error = "bad value '" + w[1] + "' (a number, nan, inf or -inf)";
+        return false;
+      }
       break;
     case Verb::kFree:
       if (!want(w, 1, 1, "free takes ID", error)) return false;
@@ -350,7 +356,13 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
         return false;
       }
       c->id = static_cast<std::uint32_t>(*type);
-      if (!number_arg(w[2], -kBig, kBig, &c->number, error)) return false;
+      // As var: whatever another module could store there.
+      if (const auto v = parse_host_value(w[2])) {
+        c->number = *v;
+      } else {
+        *error = "bad value '" + w[2] + "' (a number, nan, inf or -inf)";
+        return false;
+      }
       break;
     }
     case Verb::kUnpublish:
@@ -437,6 +449,14 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
     case Verb::kSeconds:
       if (!want(w, 1, 1, "seconds takes T", error)) return false;
       if (!number_arg(w[0], 0, 1e8, &c->number, error)) return false;
+      break;
+    case Verb::kCheck:
+      if (!want(w, 1, 1, "check takes on or off", error)) return false;
+      if (w[0] != "on" && w[0] != "off") {
+        *error = "check takes on or off, not '" + w[0] + "'";
+        return false;
+      }
+      c->flag = w[0] == "on";
       break;
     case Verb::kRealtime:
       if (!want(w, 1, 1, "realtime takes on or off", error)) return false;
@@ -543,6 +563,14 @@ bool Runner::error(const Command& c, const std::string& what) {
   return false;
 }
 
+void Runner::report_faults(const Command& c) {
+  for (const std::string& f : panel_.take_faults()) {
+    ++failures_;
+    opt_.out->flush();
+    *opt_.err << where(c) << "FAULT: " << f << "\n";
+  }
+}
+
 int Runner::run_file(const std::string& path) {
   const auto text = platform::read_file(path);
   if (!text) {
@@ -565,10 +593,9 @@ int Runner::run_text(std::string_view text, const std::string& name, const std::
   }
   bool ok = true;
   for (const Command& c : commands) {
-    if (!execute(c)) {
-      ok = false;
-      break;
-    }
+    ok = execute(c);
+    report_faults(c);
+    if (!ok) break;
   }
   if (ok && opt_.bench_frames > 0) ok = bench();
   panel_.finish();
@@ -1013,6 +1040,9 @@ bool Runner::execute(const Command& c) {
     }
     case Verb::kRealtime:
       realtime_ = c.flag;
+      return true;
+    case Verb::kCheck:
+      panel_.set_checking(c.flag);
       return true;
     case Verb::kAircraft:
     case Verb::kFly:

@@ -50,6 +50,7 @@ enum class Verb {
   kSeconds,
   kEcho,
   kRoute,
+  kCheck,
 };
 
 // What print and expect look at.
@@ -78,7 +79,7 @@ struct Command {
   double number = 0.0;            // fps, simrate, var, publish, named; seconds; event: value
   std::uint32_t id = 0;           // var, free; publish: type code; event
   std::uint64_t count = 0;        // frames; click: hold frames (0: a plain click)
-  bool flag = false;              // pause, realtime
+  bool flag = false;              // pause, realtime, check
   std::string area;               // click
   std::uint32_t button = 0;       // click
 };
@@ -126,6 +127,9 @@ class Runner {
   // aircraft, fly, station, atmosphere, event, route.
   bool world_command(const Command& c);
   bool error(const Command& c, const std::string& what);
+  // Reports the faults the panel's checks found during `c`; each counts as
+  // a failed expect.
+  void report_faults(const Command& c);
   std::string where(const Command& c) const;
 
   RunOptions opt_;

@@ -143,12 +143,21 @@ void Host::key_event(std::uint32_t id, std::uint32_t value) {
 void Host::lookup(frame::ModuleVar* record) const {
   if (record == nullptr) return;
   double v = 0.0;
-  if (record->id != 0)
+  if (record->id != 0) {
     v = vars_.get(record->id);
-  else if (record->ptr != nullptr)
+    if (record->id <= VarTable::kMaxId) looked_up_[record->id] = true;
+  } else if (record->ptr != nullptr) {
     v = read_storage(record->ptr, record->type);
+  }
   record->prev = record->value;
   record->value = v;
+}
+
+std::vector<std::uint32_t> Host::looked_up_ids() const {
+  std::vector<std::uint32_t> ids;
+  for (std::uint32_t id = 0; id < looked_up_.size(); ++id)
+    if (looked_up_[id]) ids.push_back(id);
+  return ids;
 }
 
 double Host::aircraft_var(std::int32_t code, std::int32_t unit, std::int32_t index) {

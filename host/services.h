@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "frame/host.h"
 #include "host/events.h"
@@ -59,6 +60,8 @@ class Host {
   void count_list_call(ListService s) { ++list_calls_[s]; }
   void key_event(std::uint32_t id, std::uint32_t value);
   void lookup(frame::ModuleVar* record) const;
+  // Every id a module has looked up by id, ascending.
+  std::vector<std::uint32_t> looked_up_ids() const;
   double aircraft_var(std::int32_t code, std::int32_t unit, std::int32_t index);
 
  private:
@@ -69,6 +72,7 @@ class Host {
   Windows windows_;
   World* world_ = nullptr;
   std::array<std::uint64_t, kListServiceCount> list_calls_{};
+  mutable std::vector<bool> looked_up_ = std::vector<bool>(VarTable::kMaxId + 1u);
 };
 
 // Unit name to unit code; 0 for an unknown or null name.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +66,52 @@ TEST(ParseNumber, DecimalAndHex) {
       {" 1", std::nullopt},
   };
   for (const NumberCase& c : cases) EXPECT_EQ(parse_number(c.word), c.value) << c.word;
+}
+
+// What a simulator can hand a module, to the last bit; what is no double is
+// still refused.
+TEST(ParseHostValue, EveryDoubleAndNothingElse) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const NumberCase cases[] = {
+      {"28.5", 28.5},
+      {"0x2F1", 753.0},
+      {"-0x10", -16.0},
+      {"inf", kInf},
+      {"+inf", kInf},
+      {"-inf", -kInf},
+      {"INF", kInf},
+      {"1e308", 1e308},
+      {"-1e308", -1e308},
+      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+      {"2.2250738585072014e-308", std::numeric_limits<double>::min()},
+      {"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
+      {"1e-310", 1e-310},
+      {"1e-400", 0.0},
+      {".5", 0.5},
+      {"+2.5", 2.5},
+      {"1e309", std::nullopt},
+      {"-1e309", std::nullopt},
+      {"infinity", std::nullopt},
+      {"nanx", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"12abc", std::nullopt},
+      {"1,5", std::nullopt},
+  };
+  for (const NumberCase& c : cases) EXPECT_EQ(parse_host_value(c.word), c.value) << c.word;
+
+  for (const char* word : {"nan", "NaN", "-nan", "+nan"}) {
+    const auto v = parse_host_value(word);
+    ASSERT_TRUE(v.has_value()) << word;
+    EXPECT_TRUE(std::isnan(*v)) << word;
+  }
+  const auto minus_zero = parse_host_value("-0");
+  ASSERT_TRUE(minus_zero.has_value());
+  EXPECT_EQ(*minus_zero, 0.0);
+  EXPECT_TRUE(std::signbit(*minus_zero));
+  const auto tiny_negative = parse_host_value("-1e-400");
+  ASSERT_TRUE(tiny_negative.has_value());
+  EXPECT_TRUE(std::signbit(*tiny_negative));
 }
 
 TEST(ParseInteger, RangeAndFractions) {

@@ -56,6 +56,14 @@ TEST_F(RunnerTest, MalformedLinesAreScriptErrorsWithTheirLine) {
       "fps 5000",
       "var 70000 1",
       "var 753",
+      "var 753 1e309",
+      "var 753 nanx",
+      "aircraft bank nan",
+      "aircraft alt inf",
+      "fly heading -inf",
+      "station vor V1 lat nan lon 0 freq 110",
+      "atmosphere qnh nan",
+      "route 0 0 nan 1",
       "free",
       "simrate -1",
       "pause 2",
@@ -68,6 +76,8 @@ TEST_F(RunnerTest, MalformedLinesAreScriptErrorsWithTheirLine) {
       "panel",
       "attach",
       "kill now",
+      "check",
+      "check yes",
       "dump",
       "file",
       "click",
@@ -121,7 +131,8 @@ TEST_F(RunnerTest, RuntimeErrorsStopTheRunSafely) {
       {"module testmod\nplace probe\nclick probe", "has no mouse area"},
       {"module testmod\nattach buttons", "is not placed"},
       {"module testmod\nplace probe\nkill\nframes 1", "after kill"},
-      {"module testmod\nkill\nplace probe", "after kill"},
+      {"module testmod\nplace buttons\nkill\nclick buttons", "after kill"},
+      {"module testmod\nplace probe switch\nkill\nplace probe\nclick switch", "is not placed"},
       {"panel missing.cfg", "cannot read panel file"},
       {"file ../escape x", "below the simulator folder"},
       {"file \\ x", "below the simulator folder"},
@@ -145,6 +156,58 @@ TEST_F(RunnerTest, FailedExpectsAreCountedAndTheRunGoesOn) {
             "t.gh:3: expect FAILED: key 5 != none (seen none)\n"
             "t.gh:4: expect FAILED: var 1 ~ 10 0.5 (seen 0)\n");
   EXPECT_EQ(out_.str(), "var 753 = 28\n");
+}
+
+// A module variable can hold whatever a simulator could hand a module.
+TEST_F(RunnerTest, VariablesHoldAnyDouble) {
+  EXPECT_EQ(run("var 79 nan\n"
+                "print var 79\n"
+                "var 79 1e308\n"
+                "print var 79\n"
+                "var 79 -inf\n"
+                "print var 79\n"
+                "var 79 4.9406564584124654e-324\n"
+                "print var 79\n"
+                "var 79 -0\n"
+                "print var 79\n"
+                "frames 2\n"
+                "expect var 79 == 0\n"),
+            0)
+      << err_.str();
+  EXPECT_EQ(out_.str(),
+            "var 79 = nan\n"
+            "var 79 = 1e+308\n"
+            "var 79 = -inf\n"
+            "var 79 = 4.940656458e-324\n"
+            "var 79 = 0\n");
+}
+
+// check on: a non-finite element value or a text without its terminator is
+// a fault of the module, reported once per element value with its frame and
+// counted as a failed expect; the run goes on.
+TEST_F(RunnerTest, ChecksReportEachFaultOnceAndTheRunGoesOn) {
+  const char* script =
+      "module testmod\n"
+      "place faulty\n"
+      "check on\n"
+      "frames 2\n"
+      "var 0x3000 nan\n"
+      "frames 3\n"
+      "var 0x3000 -inf\n"
+      "var 0x3001 1\n"
+      "frames 1\n"
+      "check off\n"
+      "var 0x3000 inf\n"
+      "frames 1\n"
+      "expect var 0x3001 == 1\n";
+  EXPECT_EQ(run(script), 1);
+  EXPECT_EQ(err_.str(),
+            "t.gh:6: FAULT: frame 3: testmod!faulty element 1 (-): value nan is not finite\n"
+            "t.gh:9: FAULT: frame 6: testmod!faulty element 2 (-): text longer than its 4 "
+            "characters\n");
+
+  EXPECT_EQ(run("module testmod\nplace faulty\nframes 2\nvar 0x3000 nan\nframes 1\n"), 0)
+      << "checks are off by default: " << err_.str();
 }
 
 TEST_F(RunnerTest, ScriptWithoutModulesPrintsAndPasses) {

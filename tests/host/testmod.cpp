@@ -216,7 +216,47 @@ MouseArea g_raw_areas[] = {
 GaugeHeader g_raw{};
 GaugeHeader g_raw_empty{};
 
+// A gauge with the faults the host's checks look for: a needle that shows
+// module variable 0x3000 as it comes, and a string that fills its whole
+// buffer, terminator included, while variable 0x3001 is not 0.
+constexpr u32 kFaultValue = 0x3000;
+constexpr u32 kFaultText = 0x3001;
+char g_faulty_buf[5] = {};
+double lookup(u32 id) {
+  ModuleVar v{id, nullptr, 0, 0.0, 0.0};
+  host().lookup_var(&v);
+  return v.value;
+}
+double GAU_CALL faulty_needle(ElementHeader*) { return lookup(kFaultValue); }
+double GAU_CALL faulty_text(ElementHeader*) {
+  if (lookup(kFaultText) != 0.0) {
+    for (char& c : g_faulty_buf) c = 'x';
+  } else {
+    g_faulty_buf[0] = 'o';
+    g_faulty_buf[1] = 'k';
+    g_faulty_buf[2] = '\0';
+  }
+  return 0.0;
+}
+NeedleElement g_faulty_needle{};
+StringElement g_faulty_string{};
+StaticImageElement g_faulty_root{};
+ElementHeader* g_faulty_children[] = {&g_faulty_needle.hdr, &g_faulty_string.hdr, nullptr};
+ElementHeader* g_faulty_list[] = {&g_faulty_root.hdr, nullptr};
+GaugeHeader g_faulty{};
+
 void add_raw_gauges(std::size_t n) {
+  g_faulty_needle.hdr.kind = kNeedle;
+  g_faulty_needle.value = faulty_needle;
+  g_faulty_string.hdr.kind = kString;
+  g_faulty_string.value = faulty_text;
+  g_faulty_string.text = g_faulty_buf;
+  g_faulty_string.capacity = sizeof g_faulty_buf - 1;
+  g_faulty_root.hdr.kind = kStaticImage;
+  g_faulty_root.hdr.children = g_faulty_children;
+  g_faulty.version = kGaugeHeaderVersion;
+  g_faulty.name = "faulty";
+  g_faulty.elements = g_faulty_list;
   g_raw_icon.hdr.kind = kIcon;
   g_raw_icon.picture_count = 1;
   g_raw_string.hdr.kind = kString;
@@ -229,10 +269,11 @@ void add_raw_gauges(std::size_t n) {
   g_raw.mouse_areas = g_raw_areas;
   g_raw_empty.version = kGaugeHeaderVersion;
   g_raw_empty.name = "raw_empty";
-  if (n + 2 < kMaxGauges) {
+  if (n + 3 < kMaxGauges) {
     Linkage.gauges[n] = &g_raw;
     Linkage.gauges[n + 1] = &g_raw_empty;
-    Linkage.gauges[n + 2] = nullptr;
+    Linkage.gauges[n + 2] = &g_faulty;
+    Linkage.gauges[n + 3] = nullptr;
   }
 }
 
