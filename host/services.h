@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "frame/host.h"
 #include "host/events.h"
@@ -16,7 +17,7 @@
 
 namespace host {
 
-// The element-list services, in table order; the host only counts calls.
+// The element-list services the modules use; the host only counts calls.
 enum ListService : std::size_t {
   kListQuery,
   kListInstall,
@@ -27,6 +28,11 @@ enum ListService : std::size_t {
   kListKill,
   kListServiceCount
 };
+
+// The table's header: the host's id and version (the simulator's edition
+// whose gauges it stands in for).
+inline constexpr std::uint32_t kHostId = 0x13;
+inline constexpr std::uint32_t kHostVersion = 0x0900;
 
 class Host {
  public:
@@ -57,6 +63,10 @@ class Host {
 
   // The operations behind the service table.
   void count_list_call(ListService s) { ++list_calls_[s]; }
+  // A module called a slot of the table no service stands behind: the run
+  // must stop. The first such call is kept as the fault.
+  void unexpected_slot(std::size_t n);
+  const std::string& fault() const { return fault_; }
   void key_event(std::uint32_t id, std::uint32_t value);
   void lookup(frame::ModuleVar* record) const;
   double aircraft_var(std::int32_t code, std::int32_t unit, std::int32_t index);
@@ -69,6 +79,7 @@ class Host {
   Windows windows_;
   World* world_ = nullptr;
   std::array<std::uint64_t, kListServiceCount> list_calls_{};
+  std::string fault_;
 };
 
 // Unit name to unit code; 0 for an unknown or null name.

@@ -112,13 +112,13 @@ TEST(Module, TooltipRecordsCarryTextCountAndArguments) {
   ASSERT_NE(arg, nullptr);
   EXPECT_EQ(arg->scale, 1.0);
   ASSERT_NE(arg->string, nullptr);
-  EXPECT_STREQ(arg->string(arg), "TAS");
+  EXPECT_STREQ(arg->string(0.0, 0, nullptr, &arg->var, m.header("g")), "TAS");
   EXPECT_EQ(a[2].kind, kAreaChild);
 }
 
 // Records the element-list calls a module makes.
 std::vector<ElementHeader*> g_forwarded;
-void GAU_CALL record_list(ElementHeader* e, u32) { g_forwarded.push_back(e); }
+void GAU_CALL record_list(ElementHeader* e) { g_forwarded.push_back(e); }
 
 TEST(Module, GenericRoutinesForwardTheFirstGaugesFirstElement) {
   TestModule m({{"first", 80}, {"second", 15}});
@@ -129,9 +129,9 @@ TEST(Module, GenericRoutinesForwardTheFirstGaugesFirstElement) {
   m.imports().panels.ptr = &services;
   g_forwarded.clear();
   GaugeHeader* second = m.header("second");
-  second->update(second->elements[0], 0);
-  second->draw(second->elements[0], 0);
-  second->kill(second->elements[0], 0);  // left null by the host: a stand-in
+  second->update();
+  second->draw();
+  second->kill();  // left null by the host: a stand-in
   ASSERT_EQ(g_forwarded.size(), 2u);
   EXPECT_EQ(g_forwarded[0], m.header("first")->elements[0]);
   // Without a table the calls go to safe stand-ins.

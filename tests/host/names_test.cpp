@@ -205,7 +205,7 @@ TEST(HostServices, NoCurrentHostMeansSafeDefaults) {
   s.panel_window_toggle(1);
   EXPECT_EQ(s.check_named_variable("x"), -1);
   EXPECT_EQ(s.register_named_variable("x"), -1);
-  s.element_list_update(nullptr, 0);
+  s.element_list_update(nullptr);
 }
 
 }  // namespace
