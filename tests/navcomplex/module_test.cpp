@@ -294,6 +294,8 @@ TEST_F(Navcomplex, TableHoldsTheGaugesInOrder) {
   }
   EXPECT_TRUE(navcomplex_module().unknown_names().empty())
       << "first unknown: " << navcomplex_module().unknown_names().front();
+  // Every callback got its pool slot.
+  EXPECT_TRUE(navcomplex_module().errors().empty()) << navcomplex_module().errors().front();
 }
 
 TEST_F(Navcomplex, ModuleAndImportRecords) {
