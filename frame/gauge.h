@@ -62,9 +62,12 @@ inline constexpr u32 kNoBitmap = 0xFFFFFFFFu;
 // writes. The module zeroes the simulator's fields and never keeps anything
 // of its own in them or behind a record: the simulator may overwrite them at
 // any time and may hand a callback its own copy of a record. 64-bit builds
-// get the same records in the same order with native pointer sizes; the
-// asserts at the end pin the 32-bit layout.
+// (the host and the tests) get the same records in the same order with
+// native pointer sizes and natural alignment, since packing there would only
+// misalign the pointers; the asserts at the end pin the 32-bit layout.
+#if UINTPTR_MAX == 0xFFFFFFFFu
 #pragma pack(push, 4)
+#endif
 
 struct PixPoint {
   i32 x;
@@ -437,7 +440,9 @@ struct LinkageRecord {
   GaugeHeader* gauges[kMaxGauges];  // closed by null
 };
 
+#if UINTPTR_MAX == 0xFFFFFFFFu
 #pragma pack(pop)
+#endif
 
 inline constexpr u32 kModuleId = 0x13;
 inline constexpr u32 kModuleVersion = 0x800;

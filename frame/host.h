@@ -14,7 +14,9 @@ enum VarType : u32 {
   kVarInt = 0x14,     // int storage
 };
 
+#if UINTPTR_MAX == 0xFFFFFFFFu
 #pragma pack(push, 4)
+#endif
 
 // The table opens with a record shaped like a module record: the host's id,
 // two routines, flags, priority, and its version at byte 20.
@@ -68,7 +70,9 @@ struct PanelServices {
   ServiceSlot slots_70_79[10];
 };
 
+#if UINTPTR_MAX == 0xFFFFFFFFu
 #pragma pack(pop)
+#endif
 
 // Slots in the table, and the first byte of slot `n`.
 inline constexpr std::size_t kServiceSlots = 80;
