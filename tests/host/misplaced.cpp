@@ -30,7 +30,7 @@ struct Gauge {
 };
 
 void wire(Gauge& g, const char* name, NeedleElement& needle, ElementCallback value,
-          GaugeCallback callback) {
+          GaugeCallback callback, GaugeHeader* header = nullptr) {
   needle.hdr.kind = kNeedle;
   needle.value = value;
   g.root.hdr.kind = kStaticImage;
@@ -40,11 +40,12 @@ void wire(Gauge& g, const char* name, NeedleElement& needle, ElementCallback val
   g.areas[0].kind = kAreaParent;
   g.areas[1].kind = kAreaParentEnd;
   g.areas[2].kind = kAreaEnd;
-  g.header.version = kGaugeHeaderVersion;
-  g.header.name = name;
-  g.header.elements = g.list;
-  g.header.mouse_areas = g.areas;
-  g.header.callback = callback;
+  GaugeHeader& h = header != nullptr ? *header : g.header;
+  h.version = kGaugeHeaderVersion;
+  h.name = name;
+  h.elements = g.list;
+  h.mouse_areas = g.areas;
+  h.callback = callback;
 }
 
 // Context in the bytes right behind the element record.
@@ -75,10 +76,11 @@ double GAU_CALL address_value(ElementHeader* e) {
 // The gauge callback finds its context behind the header, or in the
 // simulator's header fields; the needle shows what it found.
 struct HeaderAndContext {
-  Gauge gauge;
+  GaugeHeader header{};
   i32 context = kFound;
 };
-HeaderAndContext g_header_behind;
+HeaderAndContext g_header_behind_header;
+Gauge g_header_behind;
 NeedleElement g_header_behind_needle;
 double g_header_behind_seen = 0.0;
 void GAU_CALL header_behind_callback(GaugeHeader* h, i32 service, u32) {
@@ -117,15 +119,15 @@ const bool g_built = [] {
   g_inside_needle.sim_readout_goal = kFound;
   wire(g_inside, "inside", g_inside_needle, inside_value, nullptr);
   wire(g_address, "by_address", g_address_needle, address_value, nullptr);
-  wire(g_header_behind.gauge, "header_behind", g_header_behind_needle, header_behind_value,
-       header_behind_callback);
+  wire(g_header_behind, "header_behind", g_header_behind_needle, header_behind_value,
+       header_behind_callback, &g_header_behind_header.header);
   g_header_sim.header.sim_key_id = kFound;
   wire(g_header_sim, "header_sim", g_header_sim_needle, header_sim_value, header_sim_callback);
   wire(g_right, "right", g_right_needle, right_value, right_callback);
   g_right.header.user_data = kFound;
   wire(g_wrong_slot, "wrong_slot", g_wrong_slot_needle, nullptr, wrong_slot_callback);
   GaugeHeader* table[] = {&g_behind.header,        &g_inside.header,     &g_address.header,
-                          &g_header_behind.gauge.header, &g_header_sim.header, &g_right.header,
+                          &g_header_behind_header.header, &g_header_sim.header, &g_right.header,
                           &g_wrong_slot.header};
   std::size_t n = 0;
   for (GaugeHeader* h : table) Linkage.gauges[n++] = h;
