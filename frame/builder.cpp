@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -10,9 +11,9 @@
 
 namespace frame {
 
-// Closures and description of one element. An element record sits at the
-// start of an ElemNode, followed by a pointer to its context, so that the
-// record the host hands to a callback leads back to the closure.
+// Closures and description of one element. The element's callbacks reach it
+// through pool slots (below), never through the record they are handed: the
+// host may hand a copy, and the bytes around a record are the host's.
 struct GaugeDef::ElemCtx {
   ValueFn v0, v1, v2;
   TextFn text;
@@ -24,49 +25,51 @@ struct GaugeDef::ElemCtx {
   std::vector<NonlinearityPoint> nonlinearity;
 };
 
-struct GaugeDef::GaugeNode {
-  GaugeHeader hdr;
-  GaugeDef* def;
-};
-
 namespace {
-
-template <class Rec>
-struct ElemNode {
-  Rec rec;
-  GaugeDef::ElemCtx* ctx;
-};
-
-static_assert(std::is_standard_layout_v<ElemNode<IconElement>>);
-static_assert(std::is_standard_layout_v<ElemNode<SpriteElement>>);
 
 Module* g_module = nullptr;
 
-template <class Rec>
-auto* node_of(ElementHeader* e) {
-  return reinterpret_cast<ElemNode<Rec>*>(e);
-}
-
 double call(const ValueFn& f) { return f ? f() : 0.0; }
 
-template <class Rec, int Which>
-double GAU_CALL value_cb(ElementHeader* e) {
-  if (!e) return 0.0;
-  auto* ctx = node_of<Rec>(e)->ctx;
-  if (!ctx) return 0.0;
-  if constexpr (Which == 0) return call(ctx->v0);
-  if constexpr (Which == 1) return call(ctx->v1);
-  return call(ctx->v2);
+// Formats into the element's own buffer, then hands the text to the record
+// it was called with: its text buffer is the host's, of `capacity` + 1
+// bytes.
+double run_text(const GaugeDef::ElemCtx& ctx, ElementHeader* e) {
+  if (!ctx.buf) return 0.0;
+  ctx.buf[0] = '\0';
+  const double v = ctx.text ? ctx.text(ctx.buf, ctx.capacity) : 0.0;
+  ctx.buf[ctx.capacity] = '\0';
+  if (e && e->kind == kString) {
+    char* out = reinterpret_cast<StringElement*>(e)->text;
+    if (out) std::memcpy(out, ctx.buf, std::strlen(ctx.buf) + 1);
+  }
+  return v;
 }
 
-double GAU_CALL text_cb(ElementHeader* e) {
-  if (!e) return 0.0;
-  auto* ctx = node_of<StringElement>(e)->ctx;
-  if (!ctx || !ctx->buf) return 0.0;
-  ctx->buf[0] = '\0';
-  double v = ctx->text ? ctx->text(ctx->buf, ctx->capacity) : 0.0;
-  ctx->buf[ctx->capacity] = '\0';
-  return v;
+// Every element callback is one of a pool of trampolines: slot I calls the
+// closure bound to it (a value of the element, or its text).
+enum class Which : std::uint8_t { kV0, kV1, kV2, kText };
+struct ElemSlot {
+  const GaugeDef::ElemCtx* ctx = nullptr;
+  Which which = Which::kV0;
+};
+ElemSlot g_elem_slots[kElementSlots] = {};
+
+template <std::size_t I>
+double GAU_CALL elem_trampoline(ElementHeader* e) {
+  const ElemSlot& s = g_elem_slots[I];
+  if (!s.ctx) return 0.0;
+  switch (s.which) {
+    case Which::kV0:
+      return call(s.ctx->v0);
+    case Which::kV1:
+      return call(s.ctx->v1);
+    case Which::kV2:
+      return call(s.ctx->v2);
+    case Which::kText:
+      return run_text(*s.ctx, e);
+  }
+  return 0.0;
 }
 
 // Mouse handlers are given only the point and the flags, so each child area
@@ -79,54 +82,71 @@ i32 GAU_CALL trampoline(PixPoint*, u32 flags) {
   return 1;
 }
 
-template <std::size_t... I>
-constexpr std::array<MouseHandler, sizeof...(I)> make_trampolines(std::index_sequence<I...>) {
-  return {&trampoline<I>...};
-}
-constexpr auto kTrampolines = make_trampolines(std::make_index_sequence<kAreaSlots>{});
+// Tooltip arguments likewise: slot I answers for one argument record.
+const TooltipArgSpec* g_tip_specs[kTooltipSlots] = {};
+std::string g_tip_text[kTooltipSlots];
 
-i32 GAU_CALL noop_click(PixPoint*, u32) { return 1; }
-
-double GAU_CALL tooltip_number(TooltipArg* t) {
-  const TooltipArgSpec* spec = g_module ? g_module->tooltip_spec(t) : nullptr;
+template <std::size_t I>
+double GAU_CALL tip_number(double, i32, const char*, ModuleVar*, GaugeHeader*) {
+  const TooltipArgSpec* spec = g_tip_specs[I];
   return (spec && spec->number) ? spec->number() : 0.0;
 }
 
-const char* GAU_CALL tooltip_string(TooltipArg* t) {
-  static std::string out;
-  const TooltipArgSpec* spec = g_module ? g_module->tooltip_spec(t) : nullptr;
-  out = (spec && spec->string) ? spec->string() : std::string();
-  return out.c_str();
+template <std::size_t I>
+const char* GAU_CALL tip_string(double, i32, const char*, ModuleVar*, GaugeHeader*) {
+  const TooltipArgSpec* spec = g_tip_specs[I];
+  g_tip_text[I] = (spec && spec->string) ? spec->string() : std::string();
+  return g_tip_text[I].c_str();
 }
 
-// The seven generic routines forward to the host's element-list services
-// with the first element of the module's first gauge.
+template <std::size_t... I>
+constexpr std::array<ElementCallback, sizeof...(I)> make_elem_pool(std::index_sequence<I...>) {
+  return {&elem_trampoline<I>...};
+}
+template <std::size_t... I>
+constexpr std::array<MouseHandler, sizeof...(I)> make_area_pool(std::index_sequence<I...>) {
+  return {&trampoline<I>...};
+}
+template <std::size_t... I>
+constexpr auto make_tip_pool(std::index_sequence<I...>) {
+  return std::pair{std::array<TooltipNumberFn, sizeof...(I)>{&tip_number<I>...},
+                   std::array<TooltipStringFn, sizeof...(I)>{&tip_string<I>...}};
+}
+constexpr auto kElemTrampolines = make_elem_pool(std::make_index_sequence<kElementSlots>{});
+constexpr auto kTrampolines = make_area_pool(std::make_index_sequence<kAreaSlots>{});
+constexpr auto kTipTrampolines = make_tip_pool(std::make_index_sequence<kTooltipSlots>{});
+
+i32 GAU_CALL noop_click(PixPoint*, u32) { return 1; }
+
+// The generic routines of every header forward to the host's element-list
+// services with the first element of the module's first gauge.
 ElementHeader* first_element() {
   if (!g_module || g_module->gauges().empty()) return nullptr;
   GaugeHeader* h = g_module->gauges().front()->header();
   return (h && h->elements) ? h->elements[0] : nullptr;
 }
-void GAU_CALL gen_query(ElementHeader*, u32) { host().element_list_query(first_element(), 0); }
-void GAU_CALL gen_install(ElementHeader*, u32 x) { host().element_list_install(first_element(), x); }
-void GAU_CALL gen_initialize(ElementHeader*, u32) {
-  host().element_list_initialize(first_element(), 0);
+void GAU_CALL gen_query() { host().element_list_query(first_element()); }
+void GAU_CALL gen_install(void* resources) {
+  host().element_list_install(first_element(), resources);
 }
-void GAU_CALL gen_update(ElementHeader*, u32) { host().element_list_update(first_element(), 0); }
-void GAU_CALL gen_generate(ElementHeader*, u32 x) {
-  host().element_list_generate(first_element(), x);
-}
-void GAU_CALL gen_draw(ElementHeader*, u32) { host().element_list_plot(first_element(), 0); }
-void GAU_CALL gen_kill(ElementHeader*, u32) { host().element_list_kill(first_element(), 0); }
+void GAU_CALL gen_initialize() { host().element_list_initialize(first_element()); }
+void GAU_CALL gen_update() { host().element_list_update(first_element()); }
+void GAU_CALL gen_generate(u32 phase) { host().element_list_generate(first_element(), phase); }
+void GAU_CALL gen_draw() { host().element_list_plot(first_element()); }
+void GAU_CALL gen_kill() { host().element_list_kill(first_element()); }
 
 void GAU_CALL empty_callback(GaugeHeader*, i32, u32) {}
 
 // Stand-ins used while the host has not written its service table, and for
 // any entry it left null: calls do nothing and return defaults.
-void GAU_CALL s_list(ElementHeader*, u32) {}
-void GAU_CALL s_window(u32) {}
-void GAU_CALL s_key(u32, u32) {}
+void GAU_CALL s_list(ElementHeader*) {}
+void GAU_CALL s_install(ElementHeader*, void*) {}
+void GAU_CALL s_generate(ElementHeader*, u32) {}
+i32 GAU_CALL s_window(u32) { return 0; }
+u32 GAU_CALL s_key(u32, u32) { return 0; }
 void GAU_CALL s_reg(void*, u32, const char*) {}
-void GAU_CALL s_init(ModuleVar*, const char*) {}
+void GAU_CALL s_init(ModuleVar*) {}
+void GAU_CALL s_init_name(ModuleVar*, const char*) {}
 void GAU_CALL s_lookup(ModuleVar*) {}
 void GAU_CALL s_unreg(const char*) {}
 i32 GAU_CALL s_check(const char*) { return -1; }
@@ -135,9 +155,31 @@ void GAU_CALL s_set(i32, double) {}
 i32 GAU_CALL s_units(const char*) { return 0; }
 double GAU_CALL s_varget(i32, i32, i32) { return 0.0; }
 
-constexpr PanelServices kStandIn{s_list,    s_list,   s_list,  s_list,   s_list,  s_list,
-                                 s_list,    s_window, s_key,   s_reg,    s_init,  s_lookup,
-                                 s_unreg,   s_check,  s_regnamed, s_set, s_units, s_varget};
+constexpr PanelServices make_stand_in() {
+  PanelServices t{};
+  t.element_list_query = s_list;
+  t.element_list_install = s_install;
+  t.element_list_initialize = s_list;
+  t.element_list_update = s_list;
+  t.element_list_generate = s_generate;
+  t.element_list_plot = s_list;
+  t.element_list_erase = s_list;
+  t.element_list_kill = s_list;
+  t.panel_window_toggle = s_window;
+  t.trigger_key_event = s_key;
+  t.register_var_by_name = s_reg;
+  t.initialize_var = s_init;
+  t.initialize_var_by_name = s_init_name;
+  t.lookup_var = s_lookup;
+  t.unregister_var_by_name = s_unreg;
+  t.check_named_variable = s_check;
+  t.register_named_variable = s_regnamed;
+  t.set_named_variable_value = s_set;
+  t.get_units_enum = s_units;
+  t.aircraft_varget = s_varget;
+  return t;
+}
+constexpr PanelServices kStandIn = make_stand_in();
 
 template <class F>
 void fill(F& dst, F src, F fallback) {
@@ -156,6 +198,7 @@ const PanelServices& host() {
     source = now;
     safe = kStandIn;
     if (now) {
+      // Only the slots the modules use are read, each at its own place.
       const auto& h = *static_cast<const PanelServices*>(now);
       fill(safe.element_list_query, h.element_list_query, kStandIn.element_list_query);
       fill(safe.element_list_install, h.element_list_install, kStandIn.element_list_install);
@@ -191,9 +234,8 @@ GaugeDef::GaugeDef(Module& module, std::string name, u32 size_mm)
     : module_(module), name_(std::move(name)), size_mm_(size_mm) {
   width_ = static_cast<i32>(std::clamp<u32>(size_mm, 10, 640) * 4);
   height_ = width_;
-  node_ = module_.make<GaugeNode>();
-  node_->def = this;
-  GaugeHeader& h = node_->hdr;
+  header_ = module_.make<GaugeHeader>();
+  GaugeHeader& h = *header_;
   h.version = kGaugeHeaderVersion;
   h.name = name_.c_str();
   h.query = gen_query;
@@ -205,26 +247,28 @@ GaugeDef::GaugeDef(Module& module, std::string name, u32 size_mm)
   h.kill = gen_kill;
   h.size_x_mm = size_mm_;
   h.callback = empty_callback;
+  // The header's own field for the module: the host copies it with the
+  // header, so the callback finds this gauge in any copy.
+  h.user_data = reinterpret_cast<std::uintptr_t>(this);
   ElemCtx* ctx = nullptr;
   auto* root = add<StaticImageElement>(kStaticImage, Elem{}, "background", "", &ctx);
   root->hdr.resource_id = 0x1000;
   root->hdr.draw_flags = 3;
 }
 
-GaugeHeader* GaugeDef::header() const { return &node_->hdr; }
+GaugeHeader* GaugeDef::header() const { return header_; }
 
 template <class Rec>
 Rec* GaugeDef::add(u32 kind, Elem parent, std::string label, std::string meaning,
                    ElemCtx** ctx_out) {
-  auto* node = module_.make<ElemNode<Rec>>();
+  auto* rec = module_.make<Rec>();
   auto* ctx = module_.make<ElemCtx>();
-  node->ctx = ctx;
   ctx->label = std::move(label);
   ctx->meaning = std::move(meaning);
-  ElementHeader& e = node->rec.hdr;
+  ElementHeader& e = rec->hdr;
   e.kind = kind;
   e.resource_id = 0x1000 + 5 * static_cast<u32>(elems_.size());
-  e.gauge = &node_->hdr;
+  e.gauge = header_;
   e.draw_flags = 3;
   elems_.emplace_back(&e, ctx);
   if (root_ == nullptr) {
@@ -235,7 +279,11 @@ Rec* GaugeDef::add(u32 kind, Elem parent, std::string label, std::string meaning
     pc->kids.push_back(&e);
   }
   *ctx_out = ctx;
-  return &node->rec;
+  return rec;
+}
+
+ElementCallback GaugeDef::bind(const ElemCtx* ctx, int which) {
+  return module_.take_element_slot(ctx, which);
 }
 
 GaugeDef::ElemCtx* GaugeDef::ctx_of(Elem e) const {
@@ -248,9 +296,10 @@ Elem GaugeDef::icon(std::string label, u32 pictures, ValueFn value, Elem parent)
   ElemCtx* ctx = nullptr;
   auto* r = add<IconElement>(kIcon, parent, std::move(label), "picture", &ctx);
   r->picture_count = std::max<u32>(pictures, 1);
+  r->scale = 1.0;
   if (value) {
     ctx->v0 = std::move(value);
-    r->value = value_cb<IconElement, 0>;
+    r->value = bind(ctx, 0);
   }
   return Elem(&r->hdr);
 }
@@ -259,6 +308,7 @@ Elem GaugeDef::lettering(std::string label, Elem parent) {
   ElemCtx* ctx = nullptr;
   auto* r = add<IconElement>(kIcon, parent, std::move(label), "always shown", &ctx);
   r->picture_count = 1;
+  r->scale = 1.0;
   r->hdr.resource_id = root_->resource_id + 5;
   r->hdr.draw_flags = 0x4003;
   return Elem(&r->hdr);
@@ -268,7 +318,7 @@ Elem GaugeDef::needle(std::string label, std::string meaning, ValueFn value, Ele
   ElemCtx* ctx = nullptr;
   auto* r = add<NeedleElement>(kNeedle, parent, std::move(label), std::move(meaning), &ctx);
   ctx->v0 = std::move(value);
-  r->value = value_cb<NeedleElement, 0>;
+  r->value = bind(ctx, 0);
   r->hdr.draw_flags = 0x4083;
   return Elem(&r->hdr);
 }
@@ -284,11 +334,12 @@ Elem GaugeDef::text(std::string label, u32 capacity, TextFn value, Elem parent) 
   ctx->text = std::move(value);
   r->hdr.resource_id = kNoBitmap;
   r->hdr.draw_flags = 6;
-  r->value = text_cb;
-  r->text = ctx->buf;
-  r->capacity = capacity;
+  r->value = bind(ctx, kTextCallback);
+  r->capacity = static_cast<std::uint16_t>(capacity);
   r->fg_color = 0x00FFFFFF;
-  r->font = "Courier New";
+  static constexpr char kFont[] = "Courier New";
+  static_assert(sizeof(kFont) <= sizeof(r->font));
+  std::memcpy(r->font, kFont, sizeof(kFont));
   r->font_weight = 700;
   r->charset = 1;
   r->text_format = 0x25;
@@ -300,8 +351,8 @@ Elem GaugeDef::slider(std::string label, std::string meaning, ValueFn x, ValueFn
   auto* r = add<SliderElement>(kSlider, parent, std::move(label), std::move(meaning), &ctx);
   ctx->v0 = std::move(x);
   ctx->v1 = std::move(y);
-  r->value_x = value_cb<SliderElement, 0>;
-  r->value_y = value_cb<SliderElement, 1>;
+  r->value_x = bind(ctx, 0);
+  r->value_y = bind(ctx, 1);
   r->scale_x = r->scale_y = 1.0;
   return Elem(&r->hdr);
 }
@@ -313,8 +364,8 @@ Elem GaugeDef::moving(std::string label, std::string meaning, ValueFn x, ValueFn
       add<MovingImageElement>(kMovingImage, parent, std::move(label), std::move(meaning), &ctx);
   ctx->v0 = std::move(x);
   ctx->v1 = std::move(y);
-  r->value_x = value_cb<MovingImageElement, 0>;
-  r->value_y = value_cb<MovingImageElement, 1>;
+  r->value_x = bind(ctx, 0);
+  r->value_y = bind(ctx, 1);
   r->max_x = max_x;
   r->max_y = max_y;
   return Elem(&r->hdr);
@@ -327,10 +378,11 @@ Elem GaugeDef::sprite(std::string label, std::string meaning, ValueFn x, ValueFn
   ctx->v0 = std::move(x);
   ctx->v1 = std::move(y);
   ctx->v2 = std::move(rot);
-  r->value_x = value_cb<SpriteElement, 0>;
-  r->value_y = value_cb<SpriteElement, 1>;
-  r->value_rot = value_cb<SpriteElement, 2>;
+  r->value_x = bind(ctx, 0);
+  r->value_y = bind(ctx, 1);
+  r->value_rot = bind(ctx, 2);
   r->scale_x = r->scale_y = r->scale_rot = 1.0;
+  r->texture_scale_x = r->texture_scale_y = 1.0f;
   r->hdr.draw_flags = 0x4083;
   return Elem(&r->hdr);
 }
@@ -419,9 +471,8 @@ void GaugeDef::run(i32 service) {
 }
 
 void GAU_CALL GaugeDef::dispatch(GaugeHeader* h, i32 service, u32) {
-  if (!h) return;
-  auto* node = reinterpret_cast<GaugeNode*>(h);
-  if (node->def) node->def->run(service);
+  if (!h || h->user_data == 0) return;
+  reinterpret_cast<GaugeDef*>(h->user_data)->run(service);
 }
 
 Box GaugeDef::strip(int index, int n) const {
@@ -475,7 +526,7 @@ void GaugeDef::seal() {
     }
   }
   root_list_ = {root_, nullptr};
-  node_->hdr.elements = root_list_.data();
+  header_->elements = root_list_.data();
 
   // Mouse areas: the root parent, the entries, its end, the array's end.
   area_records_.clear();
@@ -517,7 +568,7 @@ void GaugeDef::seal() {
   area_records_.push_back(MouseArea{kAreaParentEnd, 0, 0, 0, 0, kCursorNone, 0, 0, 0, nullptr, nullptr});
   area_records_.push_back(MouseArea{kAreaEnd, 0, 0, 0, 0, kCursorNone, 0, 0, 0, nullptr, nullptr});
   // Tooltip arguments: one contiguous array of records per tooltip; each
-  // record's callback finds its closure through the module's side table.
+  // record's callback is a pool slot bound to its closure.
   std::size_t i = 1;
   for (auto& a : areas_) {
     if (a.kind == kAreaTooltip && !a.tip_specs.empty()) {
@@ -526,18 +577,14 @@ void GaugeDef::seal() {
       for (std::size_t j = 0; j < arr->size(); ++j) {
         TooltipArg& t = (*arr)[j];
         t.scale = 1.0;
-        if (a.tip_specs[j].string)
-          t.string = tooltip_string;
-        else
-          t.number = tooltip_number;
-        module_.tip_specs_.emplace_back(&t, &a.tip_specs[j]);
+        module_.bind_tooltip(t, a.tip_specs[j]);
       }
       area_records_[i].arg = arr->data();
     }
     ++i;
   }
-  node_->hdr.mouse_areas = area_records_.data();
-  node_->hdr.callback = has_services() ? &GaugeDef::dispatch : empty_callback;
+  header_->mouse_areas = area_records_.data();
+  header_->callback = has_services() ? &GaugeDef::dispatch : empty_callback;
 
   for (auto& [rec, ctx] : elems_) module_.describe(rec, ctx->label, ctx->meaning);
   std::size_t k = 1;
@@ -569,6 +616,10 @@ Module::Module(LinkageRecord& linkage, ImportTableRecord& imports,
 Module::~Module() {
   for (std::size_t s : slots_)
     if (s < kAreaSlots) g_slot_fns[s] = nullptr;
+  for (std::size_t s : elem_slots_)
+    if (s < kElementSlots) g_elem_slots[s] = ElemSlot{};
+  for (std::size_t s : tip_slots_)
+    if (s < kTooltipSlots) g_tip_specs[s] = nullptr;
   if (g_module == this) g_module = nullptr;
 }
 
@@ -598,6 +649,36 @@ std::size_t Module::take_slot(const ClickFn* fn) {
   return kAreaSlots;
 }
 
+ElementCallback Module::take_element_slot(const GaugeDef::ElemCtx* ctx, int which) {
+  for (std::size_t s = 0; s < kElementSlots; ++s) {
+    if (g_elem_slots[s].ctx == nullptr) {
+      g_elem_slots[s] = ElemSlot{ctx, which == kTextCallback ? Which::kText
+                                      : which == 1           ? Which::kV1
+                                      : which == 2           ? Which::kV2
+                                                             : Which::kV0};
+      elem_slots_.push_back(s);
+      return kElemTrampolines[s];
+    }
+  }
+  if (elem_slots_full_++ == 0) errors_.push_back("out of element-callback slots");
+  return nullptr;
+}
+
+void Module::bind_tooltip(TooltipArg& arg, const TooltipArgSpec& spec) {
+  for (std::size_t s = 0; s < kTooltipSlots; ++s) {
+    if (g_tip_specs[s] == nullptr) {
+      g_tip_specs[s] = &spec;
+      tip_slots_.push_back(s);
+      if (spec.string)
+        arg.string = kTipTrampolines.second[s];
+      else
+        arg.number = kTipTrampolines.first[s];
+      return;
+    }
+  }
+  if (tip_slots_full_++ == 0) errors_.push_back("out of tooltip-argument slots");
+}
+
 void Module::seal() {
   if (sealed_) return;
   for (auto& g : table_) g->seal();
@@ -612,12 +693,6 @@ void Module::describe(const void* record, const std::string& label,
   static auto* fn =
       reinterpret_cast<gaugehost_describe_fn>(platform::host_symbol(GAUGEHOST_DESCRIBE));
   if (fn) fn(record, label.c_str(), meaning.c_str());
-}
-
-const TooltipArgSpec* Module::tooltip_spec(const TooltipArg* rec) const {
-  for (const auto& [r, spec] : tip_specs_)
-    if (r == rec) return spec;
-  return nullptr;
 }
 
 const PanelServices* Module::services() const {

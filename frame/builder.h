@@ -4,10 +4,11 @@
 // the gauges by name through `GaugeDef`; the pattern helpers in patterns.h
 // build on it. `seal()` lays out the records the host reads.
 //
-// Record callbacks are plain function pointers: an element callback finds its
-// closure through the element it is given; a gauge callback through its
-// header; a mouse handler, which is given only the point and the flags, is one
-// of a pool of small trampolines, each bound to one area.
+// Record callbacks are plain function pointers that never rely on the address
+// of the record they are handed, nor on bytes around it: the host may hand a
+// copy. A gauge callback finds its gauge through the header's user_data;
+// element callbacks, mouse handlers and tooltip-argument callbacks are each
+// one of a pool of small trampolines, bound to one closure.
 #pragma once
 
 #include <array>
@@ -89,7 +90,6 @@ struct TooltipArgSpec {
 class GaugeDef {
  public:
   struct ElemCtx;  // closures of one element (opaque)
-  struct GaugeNode;  // header record and its owner (opaque)
   const std::string& name() const { return name_; }
   u32 size_mm() const { return size_mm_; }
   // Nominal bitmap size in pixels, used to lay out areas.
@@ -150,6 +150,8 @@ class GaugeDef {
   void run(i32 service);
   static void GAU_CALL dispatch(GaugeHeader* h, i32 service, u32 extra);
   ElemCtx* ctx_of(Elem e) const;
+  // A pool callback for value 0, 1 or 2 of the element, or its text.
+  ElementCallback bind(const ElemCtx* ctx, int which);
   template <class Rec>
   Rec* add(u32 kind, Elem parent, std::string label, std::string meaning, ElemCtx** ctx);
   void seal();
@@ -169,7 +171,7 @@ class GaugeDef {
   std::string name_;
   u32 size_mm_;
   i32 width_, height_;
-  GaugeNode* node_ = nullptr;
+  GaugeHeader* header_ = nullptr;
   ElementHeader* root_ = nullptr;
   std::vector<std::pair<ElementHeader*, ElemCtx*>> elems_;
   std::deque<AreaEntry> areas_;
@@ -206,8 +208,6 @@ class Module {
   void describe(const void* record, const std::string& label, const std::string& meaning) const;
 
   const PanelServices* services() const;
-  // The closure behind a tooltip argument record of this module.
-  const TooltipArgSpec* tooltip_spec(const TooltipArg* rec) const;
   std::deque<std::unique_ptr<GaugeDef>>& gauges() { return table_; }
 
  private:
@@ -227,6 +227,8 @@ class Module {
     return p;
   }
   std::size_t take_slot(const ClickFn* fn);
+  ElementCallback take_element_slot(const GaugeDef::ElemCtx* ctx, int which);
+  void bind_tooltip(TooltipArg& arg, const TooltipArgSpec& spec);
 
   LinkageRecord& linkage_;
   ImportTableRecord& imports_;
@@ -235,13 +237,17 @@ class Module {
   std::vector<std::string> unknown_;
   std::vector<std::unique_ptr<Holder>> owned_;
   std::vector<std::size_t> slots_;
-  std::vector<std::pair<const TooltipArg*, const TooltipArgSpec*>> tip_specs_;
+  std::vector<std::size_t> elem_slots_;
+  std::vector<std::size_t> tip_slots_;
+  int elem_slots_full_ = 0;
+  int tip_slots_full_ = 0;
   std::vector<std::string> errors_;
   bool sealed_ = false;
 
  public:
   ~Module();
-  // Definition errors other than unknown names (e.g. out of area slots).
+  // Definition errors other than unknown names (e.g. out of area, element
+  // or tooltip slots).
   const std::vector<std::string>& errors() const { return errors_; }
 };
 
@@ -252,7 +258,13 @@ Module* current_module();
 // not provided one (calls then do nothing and return defaults).
 const PanelServices& host();
 
-// How many mouse-area trampolines one module may use.
+// How many trampolines of each kind the modules of one process may use:
+// mouse areas, element callbacks (one per value of an element), tooltip
+// arguments.
 inline constexpr std::size_t kAreaSlots = 1024;
+inline constexpr std::size_t kElementSlots = 2048;
+inline constexpr std::size_t kTooltipSlots = 256;
+// `which` of an element's text callback.
+inline constexpr int kTextCallback = 3;
 
 }  // namespace frame

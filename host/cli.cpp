@@ -1,7 +1,7 @@
 // gaugehost: loads gauge modules the way the simulator does and drives them
 // by scenario scripts.
 //
-//   gaugehost run SCRIPT                      run a scenario (exit 0/1/2)
+//   gaugehost run SCRIPT [--lenient]          run a scenario (exit 0/1/2)
 //   gaugehost info MODULE [GAUGE] [--json]    a module's gauges, or one gauge
 //   gaugehost info --vars [--json]            the module-variable catalogue
 //   gaugehost bench SCRIPT [--frames N]       time load, start and frames
@@ -34,14 +34,16 @@ namespace fs = std::filesystem;
 constexpr int kUsageError = 2;
 
 const char* const kUsage =
-    "usage: gaugehost run SCRIPT [options]\n"
+    "usage: gaugehost run SCRIPT [--lenient] [options]\n"
     "       gaugehost info MODULE [GAUGE] [--json] [options]\n"
     "       gaugehost info --vars [--json]\n"
     "       gaugehost bench SCRIPT [--frames N] [options]\n"
     "       gaugehost soak SEED [MODULE...] [--frames N] [options]\n"
     "       gaugehost xchg dump|read|write|hold|reset|remove ... (gaugehost xchg help)\n"
     "options: --modules DIR   folder of the gauge modules (default ../gauges beside gaugehost)\n"
-    "         --sim-root DIR  simulator folder the modules see (default: a temporary folder)\n";
+    "         --sim-root DIR  simulator folder the modules see (default: a temporary folder)\n"
+    "         --lenient       leave the simulator's fields of the records as the module\n"
+    "                         wrote them (default: strict, a pattern in them)\n";
 
 struct Args {
   std::string command;
@@ -50,6 +52,7 @@ struct Args {
   std::string sim_root;
   bool json = false;
   bool vars = false;
+  bool lenient = false;
   std::uint64_t frames = 1000;
 };
 
@@ -86,6 +89,8 @@ bool parse_args(int argc, char** argv, Args* a, std::string* error) {
       a->json = true;
     } else if (w == "--vars") {
       a->vars = true;
+    } else if (w == "--lenient") {
+      a->lenient = true;
     } else if (w.size() > 1 && w.rfind("--", 0) == 0) {
       *error = "unknown option " + w;
       return false;
@@ -187,6 +192,7 @@ int run(const Args& a, const std::string& modules, bool bench) {
   opt.out = &std::cout;
   opt.err = &std::cerr;
   opt.bench_frames = bench ? a.frames : 0;
+  opt.strict = !a.lenient;
   host::Runner runner(opt);
   return runner.run_file(a.positional[0]);
 }

@@ -76,8 +76,6 @@ Rec* as(ElementHeader* e) {
   return reinterpret_cast<Rec*>(e);
 }
 
-double call(frame::ElementCallback f, ElementHeader* e) { return f != nullptr ? f(e) : 0.0; }
-
 bool is_index(std::string_view s, std::size_t* out) {
   if (s.empty()) return false;
   std::size_t v = 0;
@@ -138,63 +136,6 @@ bool has_value_callback(const ElementInfo& e) {
     default:
       return false;
   }
-}
-
-Reading evaluate(const ElementInfo& e) {
-  Reading out;
-  ElementHeader* r = e.record;
-  switch (e.kind) {
-    case frame::kNeedle:
-      out.count = 1;
-      out.v[0] = call(as<frame::NeedleElement>(r)->value, r);
-      break;
-    case frame::kString:
-      out.count = 1;
-      out.v[0] = call(as<frame::StringElement>(r)->value, r);
-      break;
-    case frame::kIcon:
-      out.count = 1;
-      out.v[0] = call(as<frame::IconElement>(r)->value, r);
-      break;
-    case frame::kSlider: {
-      auto* s = as<frame::SliderElement>(r);
-      out.count = 2;
-      out.v[0] = call(s->value_x, r);
-      out.v[1] = call(s->value_y, r);
-      break;
-    }
-    case frame::kMovingImage: {
-      auto* m = as<frame::MovingImageElement>(r);
-      out.count = 2;
-      out.v[0] = call(m->value_x, r);
-      out.v[1] = call(m->value_y, r);
-      break;
-    }
-    case frame::kSprite: {
-      auto* s = as<frame::SpriteElement>(r);
-      out.count = 3;
-      out.v[0] = call(s->value_x, r);
-      out.v[1] = call(s->value_y, r);
-      out.v[2] = call(s->value_rot, r);
-      break;
-    }
-    default:
-      break;  // static images and unknown kinds show no value
-  }
-  return out;
-}
-
-void evaluate_all(GaugeModel& model) {
-  const std::size_t n = model.elements.size();
-  for (std::size_t i = 0; i < n; ++i) model.readings[i] = evaluate(model.elements[i]);
-}
-
-std::string element_text(const ElementInfo& e) {
-  if (e.kind != frame::kString) return {};
-  auto* s = as<frame::StringElement>(e.record);
-  if (s->text == nullptr) return {};
-  const std::size_t cap = std::min<std::size_t>(s->capacity, kMaxTextLength);
-  return module_text(s->text, cap);
 }
 
 bool element_hidden(const ElementInfo& e) { return (e.record->draw_flags & frame::kHideBit) != 0; }

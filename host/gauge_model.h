@@ -68,13 +68,7 @@ inline constexpr std::size_t kMaxTextLength = 1024;
 // Reads the gauge's records. `header` must be non-null.
 GaugeModel read_gauge(frame::GaugeHeader* header, std::string module, std::size_t index);
 
-// Calls the element's value callbacks (null ones read 0).
-Reading evaluate(const ElementInfo& e);
-// Evaluates every element into model.readings.
-void evaluate_all(GaugeModel& model);
-
-// The element's text buffer (strings), bounded by its capacity.
-std::string element_text(const ElementInfo& e);
+// The hide bit as the module set it in its record.
 bool element_hidden(const ElementInfo& e);
 bool has_value_callback(const ElementInfo& e);
 

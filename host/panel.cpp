@@ -89,8 +89,24 @@ bool Panel::alive(std::string* error) const {
   return false;
 }
 
-void Panel::service(const Placement& p, frame::i32 code) {
-  if (p.header->callback != nullptr) p.header->callback(p.header, code, 0);
+bool Panel::sound(std::string* error) const {
+  if (host_.fault().empty()) return true;
+  *error = host_.fault();
+  return false;
+}
+
+void Panel::service(Placement& p, frame::i32 code) {
+  frame::GaugeHeader* h = p.copy->header();
+  if (h->callback != nullptr) h->callback(h, code, 0);
+}
+
+GaugeCopy& Panel::view(GaugeModel& gauge) {
+  for (Placement& p : placements_)
+    if (p.gauge == &gauge) return *p.copy;
+  for (auto& [g, copy] : views_)
+    if (g == &gauge) return *copy;
+  views_.emplace_back(&gauge, std::make_unique<GaugeCopy>(gauge));
+  return *views_.back().second;
 }
 
 bool Panel::placed(const GaugeModel& gauge) const {
@@ -98,25 +114,31 @@ bool Panel::placed(const GaugeModel& gauge) const {
                      [&](const Placement& p) { return p.gauge == &gauge; });
 }
 
-bool Panel::place(GaugeModel& gauge, std::string* /*error*/) {
+bool Panel::place(GaugeModel& gauge, std::string* error) {
   if (state_ == State::kKilled) {
     // The simulator loading the panel again: the killed placements are gone
     // and the new ones start afresh.
     placements_.clear();
     state_ = State::kIdle;
   }
-  placements_.push_back(Placement{&gauge, gauge.header, gauge.first_element(), false});
+  placements_.push_back(Placement{&gauge, std::make_unique<GaugeCopy>(gauge), false});
+  placements_.back().copy->refresh(strict_);
   if (state_ == State::kStarted) start_one(placements_.back());
-  return true;
+  return sound(error);
 }
 
 void Panel::start_one(Placement& p) {
-  service(p, frame::kPreInstall);
-  if (p.header->install != nullptr) p.header->install(p.first, 0);
+  install(p);
   service(p, frame::kPreInitialize);
-  if (p.header->initialize != nullptr) p.header->initialize(p.first, 0);
+  if (p.copy->header()->initialize != nullptr) p.copy->header()->initialize();
   service(p, frame::kConnectWindow);
   p.started = true;
+}
+
+void Panel::install(Placement& p) {
+  service(p, frame::kPreInstall);
+  if (p.copy->header()->install != nullptr) p.copy->header()->install(nullptr);
+  p.copy->refresh(strict_);
 }
 
 bool Panel::start(std::string* error) {
@@ -124,15 +146,12 @@ bool Panel::start(std::string* error) {
   if (state_ == State::kStarted) return true;
   state_ = State::kStarted;
   auto t0 = Clock::now();
-  for (Placement& p : placements_) {
-    service(p, frame::kPreInstall);
-    if (p.header->install != nullptr) p.header->install(p.first, 0);
-  }
+  for (Placement& p : placements_) install(p);
   auto t1 = Clock::now();
   timings_.service2 += t1 - t0;
   for (Placement& p : placements_) {
     service(p, frame::kPreInitialize);
-    if (p.header->initialize != nullptr) p.header->initialize(p.first, 0);
+    if (p.copy->header()->initialize != nullptr) p.copy->header()->initialize();
   }
   t0 = Clock::now();
   timings_.service4 += t0 - t1;
@@ -142,22 +161,24 @@ bool Panel::start(std::string* error) {
   }
   timings_.service14 += Clock::now() - t0;
   ++epoch_;
-  return true;
+  return sound(error);
 }
 
 void Panel::one_frame() {
   host_.step();
   ++epoch_;
   for (Placement& p : placements_) {
+    p.copy->refresh(strict_);
     service(p, frame::kPreUpdate);
-    if (p.header->update != nullptr) p.header->update(p.first, 0);
-    evaluate_all(*p.gauge);
+    if (p.copy->header()->update != nullptr) p.copy->header()->update();
+    p.copy->evaluate_all(p.gauge->readings);
     p.gauge->epoch = epoch_;
-    if (checking_) check(*p.gauge);
+    if (checking_) check(p);
   }
 }
 
-void Panel::check(const GaugeModel& gauge) {
+void Panel::check(Placement& p) {
+  const GaugeModel& gauge = *p.gauge;
   auto fault = [&](std::size_t i, std::uint32_t which, const std::string& what) {
     const ElementInfo& e = gauge.elements[i];
     if (!reported_.emplace(e.record, which).second) return;
@@ -175,14 +196,10 @@ void Panel::check(const GaugeModel& gauge) {
       const char* name = r.count == 1 ? kValueNames[0] : k == 0 ? "x" : kValueNames[k];
       fault(i, k, frame::format_string("%s %g is not finite", name, r.v[k]));
     }
-    const ElementInfo& e = gauge.elements[i];
-    if (e.kind != frame::kString) continue;
-    const auto* s = reinterpret_cast<const frame::StringElement*>(e.record);
-    if (s->text == nullptr) continue;
-    // The buffer holds capacity characters and the terminator.
-    const std::size_t cap = std::min<std::size_t>(s->capacity, kMaxTextLength);
-    if (std::memchr(s->text, '\0', cap + 1) == nullptr)
-      fault(i, 3, frame::format_string("text longer than its %zu characters", cap));
+    // The host's buffer holds capacity characters and the terminator.
+    if (!p.copy->text_terminated(i))
+      fault(i, 3, frame::format_string("text longer than its %zu characters",
+                                       p.copy->text_capacity(i)));
   }
 }
 
@@ -190,8 +207,8 @@ std::vector<std::string> Panel::take_faults() { return std::exchange(faults_, {}
 
 bool Panel::run_frames(std::uint64_t n, std::string* error) {
   if (!start(error)) return false;
-  for (std::uint64_t i = 0; i < n; ++i) one_frame();
-  return true;
+  for (std::uint64_t i = 0; i < n && sound(error); ++i) one_frame();
+  return sound(error);
 }
 
 bool Panel::click(const AreaInfo& area, frame::u32 button, std::uint64_t hold,
@@ -212,13 +229,13 @@ bool Panel::click(const AreaInfo& area, frame::u32 button, std::uint64_t hold,
     press();
   } else {
     const bool repeats = (a.flags & frame::kMouseRepeat) != 0;
-    for (std::uint64_t i = 0; i < hold; ++i) {
+    for (std::uint64_t i = 0; i < hold && sound(error); ++i) {
       if (i == 0 || repeats) press();
       one_frame();
     }
   }
   ++epoch_;
-  return true;
+  return sound(error);
 }
 
 bool Panel::attach(GaugeModel* gauge, std::string* error) {
@@ -226,7 +243,7 @@ bool Panel::attach(GaugeModel* gauge, std::string* error) {
   for (Placement& p : placements_)
     if (gauge == nullptr || p.gauge == gauge) service(p, frame::kConnectWindow);
   ++epoch_;
-  return true;
+  return sound(error);
 }
 
 void Panel::kill() {
@@ -235,7 +252,7 @@ void Panel::kill() {
     for (Placement& p : placements_) {
       if (!p.started) continue;
       service(p, frame::kPreKill);
-      if (p.header->kill != nullptr) p.header->kill(p.first, 0);
+      if (p.copy->header()->kill != nullptr) p.copy->header()->kill();
       p.started = false;
     }
   }
@@ -249,15 +266,24 @@ void Panel::finish() {
   // Records of the modules are about to go: nothing may point at them.
   host_.names().forget_modules();
   placements_.clear();
+  views_.clear();
   modules_.clear();
 }
 
 const std::vector<Reading>& Panel::readings(GaugeModel& gauge) {
   if (gauge.epoch != epoch_) {
-    evaluate_all(gauge);
+    GaugeCopy& copy = view(gauge);
+    copy.refresh(strict_);
+    copy.evaluate_all(gauge.readings);
     gauge.epoch = epoch_;
   }
   return gauge.readings;
+}
+
+std::string Panel::text(GaugeModel& gauge, std::size_t i) {
+  readings(gauge);
+  GaugeCopy& copy = view(gauge);
+  return i < copy.size() ? copy.text(i) : std::string();
 }
 
 }  // namespace host

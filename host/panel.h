@@ -4,7 +4,8 @@
 //   start   service 2 (and the install routine) for every placed gauge, then
 //           4 (and initialize) for all, then 14 for all
 //   frame   clocks and world one step, then for each placement in order:
-//           service 6, the update routine, every element callback
+//           its records refreshed, service 6, the update routine, every
+//           element callback
 //   click   the area's handler; no frame passes
 //   attach  service 14 again
 //   kill    service 12 (and the kill routine) for every started placement;
@@ -14,6 +15,12 @@
 //
 // A gauge placed after the start gets its 2, 4 and 14 at once. A gauge may
 // be placed more than once; each placement gets every service.
+//
+// Every placement has its own copy of the gauge's header and element
+// records (host/gauge_copy.h), and every callback gets those copies. In
+// strict mode (the default) the simulator's fields of the copies hold a
+// pattern: after install, before every frame and every evaluation. A call
+// into a service slot nobody stands behind stops the run (Host::fault).
 #pragma once
 
 #include <chrono>
@@ -24,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/gauge_copy.h"
 #include "host/gauge_model.h"
 #include "host/loader.h"
 #include "host/services.h"
@@ -46,6 +54,10 @@ class Panel {
   GaugeModel* resolve(std::string_view ref, std::string* error);
   // A gauge of one module by name: exact, else ignoring ASCII case.
   GaugeModel* find_gauge(const LoadedModule& m, std::string_view gauge);
+
+  // Strict: the simulator's fields of the copies hold the pattern.
+  void set_strict(bool on) { strict_ = on; }
+  bool strict() const { return strict_; }
 
   enum class State { kIdle, kStarted, kKilled };
   State state() const { return state_; }
@@ -71,6 +83,8 @@ class Panel {
   // Readings as the last frame left them; evaluated afresh when something
   // may have changed since (see invalidate) or the gauge never ran.
   const std::vector<Reading>& readings(GaugeModel& gauge);
+  // The text string element i showed in those readings.
+  std::string text(GaugeModel& gauge, std::size_t i);
   // Marks every stored reading stale (a click, a changed variable...).
   void invalidate() { ++epoch_; }
 
@@ -91,20 +105,30 @@ class Panel {
  private:
   struct Placement {
     GaugeModel* gauge;
-    frame::GaugeHeader* header;
-    frame::ElementHeader* first;
+    std::unique_ptr<GaugeCopy> copy;
     bool started;
   };
 
   bool alive(std::string* error) const;
-  static void service(const Placement& p, frame::i32 code);
+  // False with the host's fault as the message once a module called a
+  // slot of the table that has no service.
+  bool sound(std::string* error) const;
+  static void service(Placement& p, frame::i32 code);
+  // The copy a gauge's readings come from: its first placement's, else one
+  // of its own.
+  GaugeCopy& view(GaugeModel& gauge);
   void start_one(Placement& p);
+  // Service 2 and the install routine, then the copy's fields afresh.
+  void install(Placement& p);
   void one_frame();
-  void check(const GaugeModel& gauge);
+  // The soak's checks of one placement's readings and text buffers.
+  void check(Placement& p);
 
   Host& host_;
   std::vector<std::unique_ptr<LoadedModule>> modules_;
   std::vector<Placement> placements_;
+  std::vector<std::pair<GaugeModel*, std::unique_ptr<GaugeCopy>>> views_;
+  bool strict_ = true;
   State state_ = State::kIdle;
   std::uint64_t epoch_ = 0;
   Timings timings_;

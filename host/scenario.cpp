@@ -551,6 +551,7 @@ Runner::Runner(RunOptions options) : opt_(std::move(options)), panel_(host_) {
   // The world is always there: a scenario that places nothing still flies.
   host_.set_world(&world_);
   world_.publish(host_.vars());
+  panel_.set_strict(opt_.strict);
 }
 
 std::string Runner::where(const Command& c) const {
@@ -594,12 +595,20 @@ int Runner::run_text(std::string_view text, const std::string& name, const std::
   bool ok = true;
   for (const Command& c : commands) {
     ok = execute(c);
+    // A call into a slot of the service table with no service behind it
+    // stops the run, whichever command made it.
+    if (ok && !host_.fault().empty()) ok = error(c, host_.fault());
     report_faults(c);
     if (!ok) break;
   }
   if (ok && opt_.bench_frames > 0) ok = bench();
+  const bool faulted = !host_.fault().empty();
   panel_.finish();
   opt_.out->flush();
+  if (ok && !faulted && !host_.fault().empty()) {
+    *opt_.err << name_ << ": at the end: " << host_.fault() << "\n";
+    ok = false;
+  }
   if (!ok) return 2;
   return failures_ > 0 ? 1 : 0;
 }
@@ -718,7 +727,7 @@ bool Runner::evaluate(const Command& c, const What& w, Value* out) {
     if (e.kind != frame::kString)
       return error(c, "element " + std::to_string(i) + " of " + g->qualified() + " is a " +
                           kind_name(e.kind) + ", not a string");
-    *out = Value::of_text(element_text(e));
+    *out = Value::of_text(panel_.text(*g, i));
     return true;
   }
   double v = 0.0;
@@ -841,7 +850,7 @@ bool Runner::dump(const Command& c) {
     label.append(e.label.empty() ? "-" : e.label);
     out << frame::format_string("  %3zu %-24s %-7s %-28s hidden=%d", i, label.c_str(),
                                 kind_name(e.kind), values.c_str(), element_hidden(e) ? 1 : 0);
-    if (e.kind == frame::kString) out << " text=\"" << element_text(e) << "\"";
+    if (e.kind == frame::kString) out << " text=\"" << panel_.text(*g, i) << "\"";
     out << "\n";
   }
   return true;

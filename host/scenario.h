@@ -93,6 +93,8 @@ struct RunOptions {
   std::ostream* err = nullptr;
   // bench: after the script, run this many more frames and report timings.
   std::uint64_t bench_frames = 0;
+  // The simulator's fields of the records hold a pattern (Panel::set_strict).
+  bool strict = true;
 };
 
 class Runner {

@@ -1,6 +1,10 @@
 #include "host/services.h"
 
+#include <cstring>
 #include <string_view>
+#include <utility>
+
+#include "frame/text.h"
 
 #include "host/hooks.h"
 
@@ -19,16 +23,24 @@ std::string_view name_of(const char* s) {
 }
 
 template <ListService S>
-void GAU_CALL list_service(frame::ElementHeader*, frame::u32) {
+void GAU_CALL list_service(frame::ElementHeader*) {
   if (g_host) g_host->count_list_call(S);
 }
-
-void GAU_CALL window_toggle(frame::u32 id) {
-  if (g_host) g_host->windows().toggle(id);
+void GAU_CALL list_install(frame::ElementHeader*, void*) {
+  if (g_host) g_host->count_list_call(kListInstall);
+}
+void GAU_CALL list_generate(frame::ElementHeader*, frame::u32) {
+  if (g_host) g_host->count_list_call(kListGenerate);
 }
 
-void GAU_CALL trigger_key(frame::u32 id, frame::u32 value) {
+frame::i32 GAU_CALL window_toggle(frame::u32 id) {
+  if (g_host) g_host->windows().toggle(id);
+  return 1;
+}
+
+frame::u32 GAU_CALL trigger_key(frame::u32 id, frame::u32 value) {
   if (g_host) g_host->key_event(id, value);
+  return 0;
 }
 
 void GAU_CALL register_var(void* storage, frame::u32 type, const char* name) {
@@ -67,26 +79,49 @@ double GAU_CALL varget(frame::i32 code, frame::i32 unit, frame::i32 index) {
   return g_host ? g_host->aircraft_var(code, unit, index) : 0.0;
 }
 
-constexpr frame::PanelServices kTable{
-    list_service<kListQuery>,
-    list_service<kListInstall>,
-    list_service<kListInitialize>,
-    list_service<kListUpdate>,
-    list_service<kListGenerate>,
-    list_service<kListPlot>,
-    list_service<kListKill>,
-    window_toggle,
-    trigger_key,
-    register_var,
-    initialize_var,
-    lookup_var,
-    unregister_var,
-    check_named,
-    register_named,
-    set_named,
-    get_units,
-    varget,
-};
+// Every slot the modules have no business calling: it stops the run.
+template <std::size_t N>
+void GAU_CALL unused_slot() {
+  if (g_host) g_host->unexpected_slot(N);
+}
+
+template <std::size_t... N>
+constexpr std::array<frame::ServiceSlot, sizeof...(N)> make_unused(std::index_sequence<N...>) {
+  return {&unused_slot<N>...};
+}
+constexpr auto kUnused = make_unused(std::make_index_sequence<frame::kServiceSlots>{});
+
+// The table in the simulator's layout: its header, then the slots the
+// modules use, every other slot a stub. Slot n sits at
+// frame::service_slot_offset(n), so the stubs go in by offset.
+frame::PanelServices make_table() {
+  frame::PanelServices t{};
+  t.header = frame::ServiceTableHeader{kHostId, nullptr, nullptr, 0, 0, kHostVersion};
+  for (std::size_t n = 0; n < frame::kServiceSlots; ++n) {
+    std::memcpy(reinterpret_cast<unsigned char*>(&t) + frame::service_slot_offset(n),
+                &kUnused[n], sizeof(frame::ServiceSlot));
+  }
+  t.element_list_query = list_service<kListQuery>;
+  t.element_list_install = list_install;
+  t.element_list_initialize = list_service<kListInitialize>;
+  t.element_list_update = list_service<kListUpdate>;
+  t.element_list_generate = list_generate;
+  t.element_list_plot = list_service<kListPlot>;
+  t.element_list_kill = list_service<kListKill>;
+  t.panel_window_toggle = window_toggle;
+  t.trigger_key_event = trigger_key;
+  t.register_var_by_name = register_var;
+  t.initialize_var_by_name = initialize_var;
+  t.lookup_var = lookup_var;
+  t.unregister_var_by_name = unregister_var;
+  t.check_named_variable = check_named;
+  t.register_named_variable = register_named;
+  t.set_named_variable_value = set_named;
+  t.get_units_enum = get_units;
+  t.aircraft_varget = varget;
+  return t;
+}
+const frame::PanelServices kTable = make_table();
 
 struct UnitName {
   const char* name;
@@ -133,6 +168,10 @@ void Host::make_current() {
 void Host::step() {
   const TimeModel::Step s = time_.advance(vars_);
   if (world_) world_->step(s.real_dt, s.sim_dt, vars_);
+}
+
+void Host::unexpected_slot(std::size_t n) {
+  if (fault_.empty()) fault_ = frame::format_string("module called service slot %zu", n);
 }
 
 void Host::key_event(std::uint32_t id, std::uint32_t value) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "frame/host.h"
@@ -17,7 +18,7 @@
 
 namespace host {
 
-// The element-list services, in table order; the host only counts calls.
+// The element-list services the modules use; the host only counts calls.
 enum ListService : std::size_t {
   kListQuery,
   kListInstall,
@@ -28,6 +29,11 @@ enum ListService : std::size_t {
   kListKill,
   kListServiceCount
 };
+
+// The table's header: the host's id and version (the simulator's edition
+// whose gauges it stands in for).
+inline constexpr std::uint32_t kHostId = 0x13;
+inline constexpr std::uint32_t kHostVersion = 0x0900;
 
 class Host {
  public:
@@ -58,6 +64,10 @@ class Host {
 
   // The operations behind the service table.
   void count_list_call(ListService s) { ++list_calls_[s]; }
+  // A module called a slot of the table no service stands behind: the run
+  // must stop. The first such call is kept as the fault.
+  void unexpected_slot(std::size_t n);
+  const std::string& fault() const { return fault_; }
   void key_event(std::uint32_t id, std::uint32_t value);
   void lookup(frame::ModuleVar* record) const;
   // Every id a module has looked up by id, ascending.
@@ -73,6 +83,7 @@ class Host {
   World* world_ = nullptr;
   std::array<std::uint64_t, kListServiceCount> list_calls_{};
   mutable std::vector<bool> looked_up_ = std::vector<bool>(VarTable::kMaxId + 1u);
+  std::string fault_;
 };
 
 // Unit name to unit code; 0 for an unknown or null name.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,14 +114,16 @@ TEST(Module, TooltipRecordsCarryTextCountAndArguments) {
   auto* arg = static_cast<TooltipArg*>(a[1].arg);
   ASSERT_NE(arg, nullptr);
   EXPECT_EQ(arg->scale, 1.0);
+  EXPECT_EQ(arg->var.id, 0u);
+  EXPECT_EQ(arg->number, nullptr);
   ASSERT_NE(arg->string, nullptr);
-  EXPECT_STREQ(arg->string(arg), "TAS");
+  EXPECT_STREQ(arg->string(0.0, 0, nullptr, &arg->var, m.header("g")), "TAS");
   EXPECT_EQ(a[2].kind, kAreaChild);
 }
 
 // Records the element-list calls a module makes.
 std::vector<ElementHeader*> g_forwarded;
-void GAU_CALL record_list(ElementHeader* e, u32) { g_forwarded.push_back(e); }
+void GAU_CALL record_list(ElementHeader* e) { g_forwarded.push_back(e); }
 
 TEST(Module, GenericRoutinesForwardTheFirstGaugesFirstElement) {
   TestModule m({{"first", 80}, {"second", 15}});
@@ -129,15 +134,132 @@ TEST(Module, GenericRoutinesForwardTheFirstGaugesFirstElement) {
   m.imports().panels.ptr = &services;
   g_forwarded.clear();
   GaugeHeader* second = m.header("second");
-  second->update(second->elements[0], 0);
-  second->draw(second->elements[0], 0);
-  second->kill(second->elements[0], 0);  // left null by the host: a stand-in
+  second->update();
+  second->draw();
+  second->kill();  // left null by the host: a stand-in
   ASSERT_EQ(g_forwarded.size(), 2u);
   EXPECT_EQ(g_forwarded[0], m.header("first")->elements[0]);
   // Without a table the calls go to safe stand-ins.
   m.imports().panels.ptr = nullptr;
   EXPECT_EQ(host().check_named_variable("x"), -1);
   host().trigger_key_event(1, 2);
+}
+
+// The host may hand a callback its own copy of a record, with anything in
+// the fields the module did not set and behind the record. Each callback
+// must find its closure from the callback address alone.
+double call_in_copy(std::vector<unsigned char>& copy, std::size_t callback_offset) {
+  ElementCallback fn = nullptr;
+  std::memcpy(&fn, copy.data() + callback_offset, sizeof fn);
+  return fn(reinterpret_cast<ElementHeader*>(copy.data()));
+}
+
+TEST(Module, ElementCallbacksNeedOnlyTheirOwnAddress) {
+  TestModule m({{"g", 80}});
+  GaugeDef& g = m.gauge("g");
+  Elem needle = g.needle("n", "", [] { return 1.5; });
+  Elem icon = g.icon("i", 3, [] { return 2.0; });
+  Elem slider = g.slider("s", "", [] { return 3.0; }, [] { return 4.0; });
+  Elem moving = g.moving("m", "", [] { return 5.0; }, [] { return 6.0; }, 10.0, 10.0);
+  Elem sprite = g.sprite("p", "", [] { return 7.0; }, [] { return 8.0; }, [] { return 9.0; });
+  m.seal();
+  ASSERT_TRUE(m.module().errors().empty());
+  struct Case {
+    Elem e;
+    std::size_t offset;
+    std::size_t size;
+    double expected;
+  };
+  const Case cases[] = {
+      {needle, offsetof(NeedleElement, value), sizeof(NeedleElement), 1.5},
+      {icon, offsetof(IconElement, value), sizeof(IconElement), 2.0},
+      {slider, offsetof(SliderElement, value_x), sizeof(SliderElement), 3.0},
+      {slider, offsetof(SliderElement, value_y), sizeof(SliderElement), 4.0},
+      {moving, offsetof(MovingImageElement, value_x), sizeof(MovingImageElement), 5.0},
+      {moving, offsetof(MovingImageElement, value_y), sizeof(MovingImageElement), 6.0},
+      {sprite, offsetof(SpriteElement, value_x), sizeof(SpriteElement), 7.0},
+      {sprite, offsetof(SpriteElement, value_y), sizeof(SpriteElement), 8.0},
+      {sprite, offsetof(SpriteElement, value_rot), sizeof(SpriteElement), 9.0},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> copy(c.size + 64, 0xA5);
+    std::memcpy(copy.data() + c.offset,
+                reinterpret_cast<const unsigned char*>(c.e.record()) + c.offset,
+                sizeof(ElementCallback));
+    EXPECT_EQ(call_in_copy(copy, c.offset), c.expected) << c.offset;
+  }
+}
+
+// A string's callback writes into the buffer the host's record carries; the
+// module's record leaves that field to the host and holds the face name.
+TEST(Module, TextGoesIntoTheHostsBufferOfTheRecordItIsHanded) {
+  TestModule m({{"g", 80}});
+  Elem t = m.gauge("g").text("t", 4, [](char* buf, std::size_t cap) {
+    std::snprintf(buf, cap + 1, "%s", "ABCDEFG");
+    return 7.0;
+  });
+  m.seal();
+  auto* rec = reinterpret_cast<StringElement*>(t.record());
+  EXPECT_EQ(rec->text, nullptr);
+  EXPECT_EQ(rec->capacity, 4u);
+  EXPECT_STREQ(rec->font, "Courier New");
+  std::vector<unsigned char> copy(sizeof(StringElement) + 64, 0xA5);
+  std::memcpy(copy.data(), rec, sizeof(StringElement));
+  auto* c = reinterpret_cast<StringElement*>(copy.data());
+  char buf[5 + 8];
+  std::memset(buf, 'x', sizeof buf);
+  c->text = buf;
+  EXPECT_EQ(c->value(&c->hdr), 7.0);
+  EXPECT_STREQ(buf, "ABCD");
+  EXPECT_EQ(buf[5], 'x');  // nothing past capacity + 1
+  c->text = nullptr;       // no buffer: formats, writes nothing
+  EXPECT_EQ(c->value(&c->hdr), 7.0);
+}
+
+// The gauge callback finds its gauge through user_data in a copy of the
+// header placed anywhere.
+TEST(Module, GaugeCallbackWorksOnACopyOfTheHeader) {
+  TestModule m({{"g", 80}});
+  int frames = 0;
+  m.gauge("g").every_frame([&] { ++frames; });
+  m.seal();
+  const GaugeHeader* h = m.header("g");
+  EXPECT_NE(h->user_data, 0u);
+  std::vector<unsigned char> copy(sizeof(GaugeHeader) + 64, 0xA5);
+  std::memcpy(copy.data(), h, sizeof(GaugeHeader));
+  auto* c = reinterpret_cast<GaugeHeader*>(copy.data());
+  c->callback(c, kPreUpdate, 0);
+  EXPECT_EQ(frames, 1);
+}
+
+// The pools are bounded; running out is a definition error, reported once,
+// and the callbacks already bound keep working.
+TEST(Module, RunningOutOfCallbackSlotsIsADefinitionError) {
+  struct Case {
+    const char* error;
+    std::function<void(GaugeDef&, int)> add;
+    std::size_t slots;
+  };
+  const Case cases[] = {
+      {"out of element-callback slots",
+       [](GaugeDef& g, int) { g.needle("n", "", [] { return 1.0; }); }, kElementSlots},
+      {"out of tooltip-argument slots",
+       [](GaugeDef& g, int) { g.tooltip("%1!d!", {TooltipArgSpec{[] { return 1.0; }, {}}}); },
+       kTooltipSlots},
+  };
+  for (const Case& c : cases) {
+    TestModule m({{"g", 80}});
+    GaugeDef& g = m.gauge("g");
+    for (std::size_t i = 0; i <= c.slots; ++i) c.add(g, static_cast<int>(i));
+    m.seal();
+    ASSERT_EQ(m.module().errors(), std::vector<std::string>{c.error});
+  }
+  // Released with their module: a new one binds again.
+  TestModule again({{"g", 80}});
+  again.gauge("g").needle("n", "", [] { return 2.5; });
+  again.seal();
+  EXPECT_TRUE(again.module().errors().empty());
+  EXPECT_EQ(again.value("g", 1), 2.5);
 }
 
 TEST(Module, MirroredAreaWorksTheSourceControl) {

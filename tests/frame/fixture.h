@@ -30,6 +30,17 @@ inline double element_value(ElementHeader* e, double other) {
   }
 }
 
+// Calls a string element's callback with a text buffer of its capacity, as
+// the host provides one, and returns the text it wrote.
+inline std::string element_text(ElementHeader* e) {
+  auto* r = reinterpret_cast<StringElement*>(e);
+  std::vector<char> buf(r->capacity + 1u, '\0');
+  r->text = buf.data();
+  if (r->value) r->value(e);
+  r->text = nullptr;
+  return std::string(buf.data());
+}
+
 class TestModule {
  public:
   explicit TestModule(std::vector<GaugeSpec> table)
@@ -82,10 +93,7 @@ class TestModule {
     return element_value(elements(name).at(index), 0.0);
   }
   std::string text(const char* name, std::size_t index) {
-    ElementHeader* e = elements(name).at(index);
-    auto* r = reinterpret_cast<StringElement*>(e);
-    r->value(e);
-    return r->text;
+    return element_text(elements(name).at(index));
   }
 
  private:

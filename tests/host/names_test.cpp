@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string>
 
 #include "host/names.h"
 #include "host/services.h"
@@ -195,6 +199,34 @@ TEST(HostServices, KeyEventsReachTheLogAndTheWorld) {
   EXPECT_EQ(h.windows().log().size(), 2u);
 }
 
+// The table has the simulator's layout: a header, then slot n at byte
+// 24 + 4n on the 32-bit target. Every slot the modules do not use is a
+// stub that names itself as the host's fault.
+TEST(HostServices, UnusedSlotsAreStubsThatFault) {
+  const frame::PanelServices* table = Host::services();
+  EXPECT_EQ(table->header.id, kHostId);
+  EXPECT_EQ(table->header.version, kHostVersion);
+  const std::size_t used[] = {18, 19, 20, 21, 22, 23, 25, 29, 30, 31, 33,
+                              34, 35, 45, 46, 49, 67, 69};
+  for (std::size_t n = 0; n < frame::kServiceSlots; ++n) {
+    frame::ServiceSlot slot = nullptr;
+    std::memcpy(&slot, reinterpret_cast<const unsigned char*>(table) +
+                           frame::service_slot_offset(n), sizeof slot);
+    ASSERT_NE(slot, nullptr) << n;
+    if (std::find(std::begin(used), std::end(used), n) != std::end(used)) continue;
+    Host h;
+    slot();
+    EXPECT_EQ(h.fault(), "module called service slot " + std::to_string(n));
+    slot();  // the first fault stays
+    EXPECT_EQ(h.fault(), "module called service slot " + std::to_string(n));
+  }
+  Host h;
+  table->element_list_update(nullptr);
+  table->trigger_key_event(1, 2);
+  EXPECT_EQ(h.fault(), "");
+  EXPECT_EQ(h.list_calls()[kListUpdate], 1u);
+}
+
 TEST(HostServices, NoCurrentHostMeansSafeDefaults) {
   { Host h; }  // gone: the table must not reach it
   const frame::PanelServices& s = *Host::services();
@@ -205,7 +237,7 @@ TEST(HostServices, NoCurrentHostMeansSafeDefaults) {
   s.panel_window_toggle(1);
   EXPECT_EQ(s.check_named_variable("x"), -1);
   EXPECT_EQ(s.register_named_variable("x"), -1);
-  s.element_list_update(nullptr, 0);
+  s.element_list_update(nullptr);
 }
 
 }  // namespace

@@ -30,10 +30,11 @@ class RunnerTest : public ::testing::Test {
     fs::remove_all(root_, ec);
   }
 
-  int run(const std::string& text) {
+  int run(const std::string& text, bool strict = true) {
     out_.str("");
     err_.str("");
     RunOptions opt;
+    opt.strict = strict;
     opt.modules_dir = GAU_TEST_MODULE_DIR;
     opt.out = &out_;
     opt.err = &err_;
@@ -136,10 +137,42 @@ TEST_F(RunnerTest, RuntimeErrorsStopTheRunSafely) {
       {"panel missing.cfg", "cannot read panel file"},
       {"file ../escape x", "below the simulator folder"},
       {"file \\ x", "below the simulator folder"},
+      {"module misplaced\nplace wrong_slot\nframes 3", "t.gh:3: module called service slot 5"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.script), 2) << c.script;
     EXPECT_NE(err_.str().find(c.message), std::string::npos) << c.script << " -> " << err_.str();
+  }
+}
+
+// Callbacks get the host's per-placement copies of the records: a module
+// that finds its context through a record's address or the bytes behind it
+// fails in any mode, one that keeps it in the simulator's fields fails in
+// strict mode. The gauge that keeps it in user_data passes.
+TEST_F(RunnerTest, ContextOutsideTheModulesFieldsIsLostInStrictMode) {
+  struct Case {
+    const char* gauge;
+    bool fails_strict;
+    bool fails_lenient;
+  };
+  const Case cases[] = {
+      {"behind", true, true},        {"by_address", true, true},
+      {"header_behind", true, true}, {"inside", true, false},
+      {"header_sim", true, false},   {"right", false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string g = c.gauge;
+    const std::string script = "module misplaced\nplace " + g + " " + g + "\nframes 2\n" +
+                               "expect elem " + g + " == 42\n";
+    for (const bool strict : {true, false}) {
+      const bool fails = strict ? c.fails_strict : c.fails_lenient;
+      EXPECT_EQ(run(script, strict), fails ? 1 : 0) << g << (strict ? " strict" : " lenient");
+      if (fails) {
+        EXPECT_NE(err_.str().find("t.gh:4: expect FAILED: elem " + g + " == 42 (seen "),
+                  std::string::npos)
+            << err_.str();
+      }
+    }
   }
 }
 

@@ -218,23 +218,26 @@ GaugeHeader g_raw_empty{};
 
 // A gauge with the faults the host's checks look for: a needle that shows
 // module variable 0x3000 as it comes, and a string that fills its whole
-// buffer, terminator included, while variable 0x3001 is not 0.
+// buffer (the host's, in the record it is handed), terminator included,
+// while variable 0x3001 is not 0.
 constexpr u32 kFaultValue = 0x3000;
 constexpr u32 kFaultText = 0x3001;
-char g_faulty_buf[5] = {};
+constexpr std::uint16_t kFaultyCapacity = 4;
 double lookup(u32 id) {
   ModuleVar v{id, nullptr, 0, 0.0, 0.0};
   host().lookup_var(&v);
   return v.value;
 }
 double GAU_CALL faulty_needle(ElementHeader*) { return lookup(kFaultValue); }
-double GAU_CALL faulty_text(ElementHeader*) {
+double GAU_CALL faulty_text(ElementHeader* e) {
+  char* buf = reinterpret_cast<StringElement*>(e)->text;
+  if (buf == nullptr) return 0.0;
   if (lookup(kFaultText) != 0.0) {
-    for (char& c : g_faulty_buf) c = 'x';
+    for (int i = 0; i <= kFaultyCapacity; ++i) buf[i] = 'x';
   } else {
-    g_faulty_buf[0] = 'o';
-    g_faulty_buf[1] = 'k';
-    g_faulty_buf[2] = '\0';
+    buf[0] = 'o';
+    buf[1] = 'k';
+    buf[2] = '\0';
   }
   return 0.0;
 }
@@ -250,8 +253,7 @@ void add_raw_gauges(std::size_t n) {
   g_faulty_needle.value = faulty_needle;
   g_faulty_string.hdr.kind = kString;
   g_faulty_string.value = faulty_text;
-  g_faulty_string.text = g_faulty_buf;
-  g_faulty_string.capacity = sizeof g_faulty_buf - 1;
+  g_faulty_string.capacity = kFaultyCapacity;
   g_faulty_root.hdr.kind = kStaticImage;
   g_faulty_root.hdr.children = g_faulty_children;
   g_faulty.version = kGaugeHeaderVersion;

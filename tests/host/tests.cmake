@@ -4,6 +4,8 @@
 gau_add_module(testmod ${CMAKE_CURRENT_LIST_DIR}/testmod.cpp)
 gau_add_module(testmod2 ${CMAKE_CURRENT_LIST_DIR}/testmod.cpp)
 target_compile_definitions(testmod2 PRIVATE TESTMOD_SECOND=1)
+# misplaced keeps its context where the records give it no room.
+gau_add_module(misplaced ${CMAKE_CURRENT_LIST_DIR}/misplaced.cpp)
 
 gau_unit_test(host_tests
   ${CMAKE_CURRENT_LIST_DIR}/lexer_test.cpp
@@ -17,5 +19,5 @@ target_link_libraries(host_tests PRIVATE gaugehost_core)
 # The runner tests load testmod: it finds the host hooks in this executable.
 set_target_properties(host_tests PROPERTIES ENABLE_EXPORTS ON)
 target_compile_definitions(host_tests PRIVATE GAU_TEST_MODULE_DIR="${GAU_MODULE_DIR}")
-add_dependencies(host_tests testmod testmod2)
+add_dependencies(host_tests testmod testmod2 misplaced)
 

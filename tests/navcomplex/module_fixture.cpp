@@ -117,9 +117,7 @@ double value(std::string_view gauge, std::string_view label) {
 }
 
 std::string text(std::string_view gauge, std::string_view label) {
-  auto* e = reinterpret_cast<StringElement*>(element(gauge, label));
-  e->value(&e->hdr);
-  return e->text;
+  return element_text(element(gauge, label));
 }
 
 bool hidden(std::string_view gauge, std::string_view label) {

@@ -294,6 +294,8 @@ TEST_F(Navcomplex, TableHoldsTheGaugesInOrder) {
   }
   EXPECT_TRUE(navcomplex_module().unknown_names().empty())
       << "first unknown: " << navcomplex_module().unknown_names().front();
+  // Every callback got its pool slot.
+  EXPECT_TRUE(navcomplex_module().errors().empty()) << navcomplex_module().errors().front();
 }
 
 TEST_F(Navcomplex, ModuleAndImportRecords) {
@@ -324,8 +326,9 @@ TEST_F(Navcomplex, EveryGaugeHasARootImageAndAParentArea) {
     ASSERT_NE(h->mouse_areas, nullptr);
     EXPECT_EQ(h->mouse_areas[0].kind, kAreaParent);
     ASSERT_NE(h->callback, nullptr);
-    for (auto fn : {h->query, h->install, h->initialize, h->update, h->generate, h->draw, h->kill})
-      EXPECT_NE(fn, nullptr);
+    for (auto fn : {h->query, h->initialize, h->update, h->draw, h->kill}) EXPECT_NE(fn, nullptr);
+    EXPECT_NE(h->install, nullptr);
+    EXPECT_NE(h->generate, nullptr);
     // Every service code, known or not, is safe on every gauge.
     for (i32 code : {0, 2, 4, 14, 12, 99, -1}) h->callback(h, code, 0);
   }

@@ -25,7 +25,7 @@ using namespace frame;
 using namespace frame::testing;
 
 // The simulator's radio stack: frequency and course events act at once.
-void GAU_CALL key_event(u32 id, u32 value) {
+u32 GAU_CALL key_event(u32 id, u32 value) {
   events().emplace_back(id, value);
   switch (id) {
     case 65708:
@@ -43,6 +43,7 @@ void GAU_CALL key_event(u32 id, u32 value) {
     default:
       break;
   }
+  return 0;
 }
 
 class ReceiverGauges : public ModuleGauges {

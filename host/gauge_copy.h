@@ -1,0 +1,76 @@
+// The host's own copy of one gauge's records, as the simulator keeps one per
+// placement: the gauge header and every element record, each with the
+// simulator's fields in it. Callbacks are called with these copies, never
+// with the module's records, so a module that finds its context through a
+// record's address, through bytes behind a record or through the
+// simulator's fields fails at once.
+//
+// Before every frame (and every evaluation) the copy takes the module's
+// fields afresh from the module's records: what the module changes in its
+// own records (a hidden element) shows from the next frame on. The
+// simulator's fields are then the host's: in strict mode they hold a pattern
+// (kSimPattern bytes), and so do the bytes behind each copied record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame/gauge.h"
+#include "host/gauge_model.h"
+
+namespace host {
+
+inline constexpr unsigned char kSimPattern = 0xA5;
+// Pattern bytes behind every copied record.
+inline constexpr std::size_t kGuardBytes = 64;
+
+class GaugeCopy {
+ public:
+  explicit GaugeCopy(const GaugeModel& gauge);
+  GaugeCopy(const GaugeCopy&) = delete;
+  GaugeCopy& operator=(const GaugeCopy&) = delete;
+
+  frame::GaugeHeader* header() { return reinterpret_cast<frame::GaugeHeader*>(header_.data()); }
+  // The copy of element i of the gauge's model (same order).
+  frame::ElementHeader* element(std::size_t i) {
+    return reinterpret_cast<frame::ElementHeader*>(elements_[i].bytes.data());
+  }
+  std::size_t size() const { return elements_.size(); }
+
+  // The module's fields afresh; the simulator's fields filled (strict) or
+  // as the module left them.
+  void refresh(bool strict);
+
+  // Calls element i's value callbacks (null ones read 0).
+  Reading evaluate(std::size_t i);
+  void evaluate_all(std::vector<Reading>& out);
+  // The text element i's callback left in the host's buffer.
+  std::string text(std::size_t i) const;
+  // Characters the host's buffer of text element i holds before its
+  // terminator (0 for other kinds), and whether the callback left the
+  // terminator within the buffer (true for other kinds).
+  std::size_t text_capacity(std::size_t i) const;
+  bool text_terminated(std::size_t i) const;
+
+ private:
+  struct Copy {
+    frame::ElementHeader* source;
+    std::uint32_t kind;
+    std::size_t record_size;
+    std::vector<unsigned char> bytes;        // record + guard
+    std::vector<frame::ElementHeader*> kids; // null-terminated, or empty
+    std::vector<char> text;                  // strings: the host's buffer
+  };
+  const GaugeModel& gauge_;
+  std::vector<unsigned char> header_;
+  std::vector<frame::ElementHeader*> root_list_;
+  std::vector<Copy> elements_;
+};
+
+// Size of the record of an element kind (the common header for unknown
+// kinds).
+std::size_t element_record_size(std::uint32_t kind);
+
+}  // namespace host
