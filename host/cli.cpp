@@ -4,7 +4,8 @@
 //   gaugehost run SCRIPT                      run a scenario (exit 0/1/2)
 //   gaugehost info MODULE [GAUGE] [--json]    a module's gauges, or one gauge
 //   gaugehost info --vars [--json]            the module-variable catalogue
-//   gaugehost bench SCRIPT [--frames N]       time load, start and frames
+//   gaugehost bench SCRIPT [--frames N] [--per-gauge]
+//                                             time load, start and frames
 //   gaugehost xchg VERB ...                   the data exchanger, from outside
 //
 // Every command but xchg takes --modules DIR (default: ../gauges beside the
@@ -35,7 +36,7 @@ const char* const kUsage =
     "usage: gaugehost run SCRIPT [options]\n"
     "       gaugehost info MODULE [GAUGE] [--json] [options]\n"
     "       gaugehost info --vars [--json]\n"
-    "       gaugehost bench SCRIPT [--frames N] [options]\n"
+    "       gaugehost bench SCRIPT [--frames N] [--per-gauge] [options]\n"
     "       gaugehost xchg dump|read|write|hold|reset|remove ... (gaugehost xchg help)\n"
     "options: --modules DIR   folder of the gauge modules (default ../gauges beside gaugehost)\n"
     "         --sim-root DIR  simulator folder the modules see (default: a temporary folder)\n";
@@ -47,6 +48,7 @@ struct Args {
   std::string sim_root;
   bool json = false;
   bool vars = false;
+  bool per_gauge = false;
   std::uint64_t frames = 1000;
 };
 
@@ -83,6 +85,8 @@ bool parse_args(int argc, char** argv, Args* a, std::string* error) {
       a->json = true;
     } else if (w == "--vars") {
       a->vars = true;
+    } else if (w == "--per-gauge") {
+      a->per_gauge = true;
     } else if (w.size() > 1 && w.rfind("--", 0) == 0) {
       *error = "unknown option " + w;
       return false;
@@ -184,6 +188,7 @@ int run(const Args& a, const std::string& modules, bool bench) {
   opt.out = &std::cout;
   opt.err = &std::cerr;
   opt.bench_frames = bench ? a.frames : 0;
+  opt.bench_per_gauge = bench && a.per_gauge;
   host::Runner runner(opt);
   return runner.run_file(a.positional[0]);
 }

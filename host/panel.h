@@ -15,6 +15,7 @@
 #pragma once
 
 #include <chrono>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,18 +78,33 @@ class Panel {
   };
   const Timings& timings() const { return timings_; }
 
+  // Per-placement frame costs (bench --per-gauge): wall time of service 6
+  // with the update routine, and of the element callbacks, summed over the
+  // frames run while timing is on; the world step likewise.
+  struct GaugeCost {
+    const GaugeModel* gauge;
+    std::chrono::nanoseconds service6{0};
+    std::chrono::nanoseconds elements{0};
+  };
+  void time_gauges(bool on);
+  std::vector<GaugeCost> gauge_costs() const;
+  std::chrono::nanoseconds world_cost() const { return world_cost_; }
+
  private:
   struct Placement {
     GaugeModel* gauge;
     frame::GaugeHeader* header;
     frame::ElementHeader* first;
     bool started;
+    std::chrono::nanoseconds service6{0};
+    std::chrono::nanoseconds elements{0};
   };
 
   bool alive(std::string* error) const;
   static void service(const Placement& p, frame::i32 code);
   void start_one(Placement& p);
   void one_frame();
+  void timed_frame();
 
   Host& host_;
   std::vector<std::unique_ptr<LoadedModule>> modules_;
@@ -96,6 +112,11 @@ class Panel {
   State state_ = State::kIdle;
   std::uint64_t epoch_ = 0;
   Timings timings_;
+  bool timing_ = false;
+  std::chrono::nanoseconds world_cost_{0};
 };
+
+// The gauge costs as a table in microseconds per frame, dearest first.
+void print_gauge_costs(std::ostream& out, const Panel& panel, std::uint64_t frames);
 
 }  // namespace host

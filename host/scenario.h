@@ -92,6 +92,9 @@ struct RunOptions {
   std::ostream* err = nullptr;
   // bench: after the script, run this many more frames and report timings.
   std::uint64_t bench_frames = 0;
+  // bench: then as many frames again, timing the world step and each
+  // placement's service 6 and element callbacks.
+  bool bench_per_gauge = false;
 };
 
 class Runner {
@@ -120,6 +123,7 @@ class Runner {
   bool write_file(const Command& c);
   bool dump(const Command& c);
   bool bench();
+  bool bench_per_gauge();
   // frames N with realtime on: each frame ends no earlier than 1/fps of wall
   // time after the one before.
   bool paced_frames(const Command& c);
