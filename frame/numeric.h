@@ -16,8 +16,12 @@ template <class T>
 constexpr T saturate_cast(double v) {
   static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>, "integer target only");
   // 2^digits is exact as a double: it is max()+1 and, for signed T, -min().
-  double limit = 1.0;
-  for (int i = 0; i < std::numeric_limits<T>::digits; ++i) limit *= 2.0;
+  // Computed at compile time: the conversions run every frame.
+  constexpr double limit = [] {
+    double l = 1.0;
+    for (int i = 0; i < std::numeric_limits<T>::digits; ++i) l *= 2.0;
+    return l;
+  }();
   if (!(v == v)) return T{0};  // NaN
   if (v >= limit) return std::numeric_limits<T>::max();
   if constexpr (std::is_signed_v<T>) {
@@ -29,7 +33,7 @@ constexpr T saturate_cast(double v) {
 }
 
 // The one checked double-to-int conversion of the modules.
-std::int32_t to_int(double v);
+inline std::int32_t to_int(double v) { return saturate_cast<std::int32_t>(v); }
 
 inline bool is_finite(double v) { return std::isfinite(v); }
 
