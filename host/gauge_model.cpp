@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
 #include <unordered_set>
 
 #include "host/labels.h"
@@ -78,6 +81,40 @@ Rec* as(ElementHeader* e) {
 
 double call(frame::ElementCallback f, ElementHeader* e) { return f != nullptr ? f(e) : 0.0; }
 
+GaugeModel::Callbacks callbacks_of(const ElementInfo& e) {
+  using frame::MovingImageElement;
+  using frame::SliderElement;
+  using frame::SpriteElement;
+  GaugeModel::Callbacks c{e.record, 0, {0, 0, 0}};
+  auto set = [&c](std::initializer_list<std::size_t> offsets) {
+    for (std::size_t o : offsets) c.offset[c.count++] = static_cast<std::uint32_t>(o);
+  };
+  switch (e.kind) {
+    case frame::kNeedle:
+      set({offsetof(frame::NeedleElement, value)});
+      break;
+    case frame::kString:
+      set({offsetof(frame::StringElement, value)});
+      break;
+    case frame::kIcon:
+      set({offsetof(frame::IconElement, value)});
+      break;
+    case frame::kSlider:
+      set({offsetof(SliderElement, value_x), offsetof(SliderElement, value_y)});
+      break;
+    case frame::kMovingImage:
+      set({offsetof(MovingImageElement, value_x), offsetof(MovingImageElement, value_y)});
+      break;
+    case frame::kSprite:
+      set({offsetof(SpriteElement, value_x), offsetof(SpriteElement, value_y),
+           offsetof(SpriteElement, value_rot)});
+      break;
+    default:
+      break;  // static images and unknown kinds show no value
+  }
+  return c;
+}
+
 bool is_index(std::string_view s, std::size_t* out) {
   if (s.empty()) return false;
   std::size_t v = 0;
@@ -114,6 +151,8 @@ GaugeModel read_gauge(frame::GaugeHeader* header, std::string module, std::size_
     }
   }
   g.readings.resize(g.elements.size());
+  g.callbacks.reserve(g.elements.size());
+  for (const ElementInfo& e : g.elements) g.callbacks.push_back(callbacks_of(e));
   return g;
 }
 
@@ -185,8 +224,29 @@ Reading evaluate(const ElementInfo& e) {
 }
 
 void evaluate_all(GaugeModel& model) {
-  const std::size_t n = model.elements.size();
-  for (std::size_t i = 0; i < n; ++i) model.readings[i] = evaluate(model.elements[i]);
+  // The same calls as evaluate() for each element, in a flat loop: this runs
+  // for every element of every placed gauge, every frame.
+  const std::size_t n = std::min(model.callbacks.size(), model.readings.size());
+  const GaugeModel::Callbacks* calls = model.callbacks.data();
+  Reading* readings = model.readings.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const GaugeModel::Callbacks& c = calls[i];
+    // The records lie apart in the module's memory: ask for the next one
+    // while this one's callbacks run.
+    if (i + 1 < n) __builtin_prefetch(calls[i + 1].record);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(c.record);
+    Reading& r = readings[i];
+    r.count = c.count;
+    for (std::uint32_t k = 0; k < 3; ++k) {
+      double v = 0.0;
+      if (k < c.count) {
+        frame::ElementCallback f = nullptr;
+        std::memcpy(&f, bytes + c.offset[k], sizeof f);
+        v = call(f, c.record);
+      }
+      r.v[k] = v;
+    }
+  }
 }
 
 std::string element_text(const ElementInfo& e) {

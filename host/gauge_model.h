@@ -49,6 +49,14 @@ struct GaugeModel {
 
   // Readings of the last evaluation, and the host epoch they belong to.
   std::vector<Reading> readings;
+  // Per element, where its value callbacks sit in its record (read afresh
+  // at each call): the frame loop calls them without looking at the kind.
+  struct Callbacks {
+    frame::ElementHeader* record;
+    std::uint32_t count;  // as Reading::count
+    std::uint32_t offset[3];
+  };
+  std::vector<Callbacks> callbacks;
   std::uint64_t epoch = ~std::uint64_t{0};
 
   static constexpr std::size_t npos = ~std::size_t{0};
