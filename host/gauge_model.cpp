@@ -85,7 +85,7 @@ GaugeModel::Callbacks callbacks_of(const ElementInfo& e) {
   using frame::MovingImageElement;
   using frame::SliderElement;
   using frame::SpriteElement;
-  GaugeModel::Callbacks c{e.record, 0, {0, 0, 0}};
+  GaugeModel::Callbacks c{e.record, 0, 0, {0, 0, 0}};
   auto set = [&c](std::initializer_list<std::size_t> offsets) {
     for (std::size_t o : offsets) c.offset[c.count++] = static_cast<std::uint32_t>(o);
   };
@@ -151,8 +151,11 @@ GaugeModel read_gauge(frame::GaugeHeader* header, std::string module, std::size_
     }
   }
   g.readings.resize(g.elements.size());
-  g.callbacks.reserve(g.elements.size());
-  for (const ElementInfo& e : g.elements) g.callbacks.push_back(callbacks_of(e));
+  for (std::size_t i = 0; i < g.elements.size(); ++i) {
+    GaugeModel::Callbacks c = callbacks_of(g.elements[i]);
+    c.reading = static_cast<std::uint32_t>(i);  // below kMaxElements
+    if (c.count > 0) g.callbacks.push_back(c);
+  }
   return g;
 }
 
@@ -225,17 +228,18 @@ Reading evaluate(const ElementInfo& e) {
 
 void evaluate_all(GaugeModel& model) {
   // The same calls as evaluate() for each element, in a flat loop: this runs
-  // for every element of every placed gauge, every frame.
-  const std::size_t n = std::min(model.callbacks.size(), model.readings.size());
+  // for every element of every placed gauge, every frame. Elements without
+  // a value keep the empty reading read_gauge gave them.
+  const std::size_t n = model.callbacks.size();
   const GaugeModel::Callbacks* calls = model.callbacks.data();
-  Reading* readings = model.readings.data();
   for (std::size_t i = 0; i < n; ++i) {
     const GaugeModel::Callbacks& c = calls[i];
     // The records lie apart in the module's memory: ask for the next one
     // while this one's callbacks run.
     if (i + 1 < n) __builtin_prefetch(calls[i + 1].record);
     const auto* bytes = reinterpret_cast<const unsigned char*>(c.record);
-    Reading& r = readings[i];
+    if (c.reading >= model.readings.size()) continue;
+    Reading& r = model.readings[c.reading];
     r.count = c.count;
     for (std::uint32_t k = 0; k < 3; ++k) {
       double v = 0.0;

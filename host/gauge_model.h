@@ -49,11 +49,13 @@ struct GaugeModel {
 
   // Readings of the last evaluation, and the host epoch they belong to.
   std::vector<Reading> readings;
-  // Per element, where its value callbacks sit in its record (read afresh
-  // at each call): the frame loop calls them without looking at the kind.
+  // Per element that shows a value, where its value callbacks sit in its
+  // record (read afresh at each call) and which reading they fill: the frame
+  // loop calls them without looking at the kind.
   struct Callbacks {
     frame::ElementHeader* record;
-    std::uint32_t count;  // as Reading::count
+    std::uint32_t reading;  // index into readings
+    std::uint32_t count;    // as Reading::count, 1..3
     std::uint32_t offset[3];
   };
   std::vector<Callbacks> callbacks;
