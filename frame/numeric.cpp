@@ -7,9 +7,10 @@
 
 namespace frame {
 
-double wrap360(double deg) {
-  // fmod is the identity inside (-360, 360), where nearly every angle is:
-  // those skip the division and give the same result.
+// The angles wrap360 does not return as they are.
+double wrap360_outside(double deg) {
+  // fmod is the identity inside (-360, 360): those skip the division and
+  // give the same result.
   double r = deg;
   if (!(deg > -360.0 && deg < 360.0)) {
     if (!std::isfinite(deg)) return 0.0;
