@@ -48,9 +48,7 @@ inline double limit(double v, double lo, double hi) {
 // Angle in [0, 360); NaN and infinities give 0. An angle already inside
 // (0, 360), as nearly every one is, returns at once.
 double wrap360_outside(double deg);
-inline double wrap360(double deg) {
-  return deg > 0.0 && deg < 360.0 ? deg : wrap360_outside(deg);
-}
+inline double wrap360(double deg) { return deg > 0.0 && deg < 360.0 ? deg : wrap360_outside(deg); }
 // Angle in [-180, 180); NaN and infinities give 0.
 double wrap180(double deg);
 // Angle in (0, 360]: as wrap360, except that a multiple of 360 gives 360 (the

@@ -41,9 +41,9 @@ double knob_step(double value, int dir, u32 flags, const KnobRange& r) {
 namespace {
 
 // 10^k for the drum counts: the split needs no pow per drum.
-constexpr std::int64_t kPowersOfTen[] = {1,         10,         100,         1'000,
-                                         10'000,    100'000,    1'000'000,   10'000'000,
-                                         100'000'000, 1'000'000'000, 10'000'000'000};
+constexpr std::int64_t kPowersOfTen[] = {
+    1,         10,         100,         1'000,         10'000,        100'000,
+    1'000'000, 10'000'000, 100'000'000, 1'000'000'000, 10'000'000'000};
 static_assert(std::size(kPowersOfTen) > kMaxDrums + 2);
 
 }  // namespace
@@ -192,12 +192,13 @@ std::vector<Elem> drums(GaugeDef& g, const std::string& label, int n, ValueFn nu
   shared->drums.n = n;
   std::vector<Elem> out;
   for (int k = 0; k < n; ++k) {
-    out.push_back(g.moving(label + "_d" + std::to_string(k), "drum 0..1000, 100 per digit", nullptr,
-             [shared, k] {
-               const double x = shared->number ? shared->number() : 0.0;
-               return drum_show(shared->of(x), k);
-             },
-             0.0, 1000.0));
+    out.push_back(g.moving(
+        label + "_d" + std::to_string(k), "drum 0..1000, 100 per digit", nullptr,
+        [shared, k] {
+          const double x = shared->number ? shared->number() : 0.0;
+          return drum_show(shared->of(x), k);
+        },
+        0.0, 1000.0));
   }
   return out;
 }

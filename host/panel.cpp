@@ -271,7 +271,8 @@ void print_gauge_costs(std::ostream& out, const Panel& panel, std::uint64_t fram
   });
   // Gauges below this (service 6 and elements together) go into one line.
   constexpr double kListed = 0.05;
-  out << frame::format_string("per frame (us, %llu frames)\n", static_cast<unsigned long long>(frames));
+  out << frame::format_string("per frame (us, %llu frames)\n",
+                              static_cast<unsigned long long>(frames));
   out << frame::format_string("  %9s %9s  %s\n", "service6", "elements", "gauge");
   out << frame::format_string("  %9.3f %9s  (world step)\n", us(panel.world_cost()), "");
   double rest6 = 0.0, rest_elements = 0.0, sum6 = 0.0, sum_elements = 0.0;
@@ -289,8 +290,8 @@ void print_gauge_costs(std::ostream& out, const Panel& panel, std::uint64_t fram
     }
   }
   if (rest > 0)
-    out << frame::format_string("  %9.3f %9.3f  (%zu more, each below %.2f)\n", rest6, rest_elements,
-                                rest, kListed);
+    out << frame::format_string("  %9.3f %9.3f  (%zu more, each below %.2f)\n", rest6,
+                                rest_elements, rest, kListed);
   out << frame::format_string("  %9.3f %9.3f  (all %zu placements)\n", sum6, sum_elements,
                               costs.size());
 }
