@@ -7,11 +7,15 @@
 
 namespace frame {
 
-std::int32_t to_int(double v) { return saturate_cast<std::int32_t>(v); }
-
-double wrap360(double deg) {
-  if (!std::isfinite(deg)) return 0.0;
-  double r = std::fmod(deg, 360.0);
+// The angles wrap360 does not return as they are.
+double wrap360_outside(double deg) {
+  // fmod is the identity inside (-360, 360): those skip the division and
+  // give the same result.
+  double r = deg;
+  if (!(deg > -360.0 && deg < 360.0)) {
+    if (!std::isfinite(deg)) return 0.0;
+    r = std::fmod(deg, 360.0);
+  }
   if (r < 0.0) r += 360.0;
   // A tiny negative remainder rounds up to exactly 360 when shifted; -0
   // becomes +0.

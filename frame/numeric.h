@@ -16,8 +16,12 @@ template <class T>
 constexpr T saturate_cast(double v) {
   static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>, "integer target only");
   // 2^digits is exact as a double: it is max()+1 and, for signed T, -min().
-  double limit = 1.0;
-  for (int i = 0; i < std::numeric_limits<T>::digits; ++i) limit *= 2.0;
+  // Computed at compile time: the conversions run every frame.
+  constexpr double limit = [] {
+    double l = 1.0;
+    for (int i = 0; i < std::numeric_limits<T>::digits; ++i) l *= 2.0;
+    return l;
+  }();
   if (!(v == v)) return T{0};  // NaN
   if (v >= limit) return std::numeric_limits<T>::max();
   if constexpr (std::is_signed_v<T>) {
@@ -29,7 +33,7 @@ constexpr T saturate_cast(double v) {
 }
 
 // The one checked double-to-int conversion of the modules.
-std::int32_t to_int(double v);
+inline std::int32_t to_int(double v) { return saturate_cast<std::int32_t>(v); }
 
 inline bool is_finite(double v) { return std::isfinite(v); }
 
@@ -51,8 +55,10 @@ inline double limit(double v, double lo, double hi, double held) {
   return v > hi ? hi : v;
 }
 
-// Angle in [0, 360); NaN and infinities give 0.
-double wrap360(double deg);
+// Angle in [0, 360); NaN and infinities give 0. An angle already inside
+// (0, 360), as nearly every one is, returns at once.
+double wrap360_outside(double deg);
+inline double wrap360(double deg) { return deg > 0.0 && deg < 360.0 ? deg : wrap360_outside(deg); }
 // Angle in [-180, 180); NaN and infinities give 0.
 double wrap180(double deg);
 // Angle in (0, 360]: as wrap360, except that a multiple of 360 gives 360 (the

@@ -1,7 +1,11 @@
 #include "frame/patterns.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 
 #include "frame/text.h"
 
@@ -34,18 +38,33 @@ double knob_step(double value, int dir, u32 flags, const KnobRange& r) {
   return v;
 }
 
+namespace {
+
+// 10^k for the drum counts: the split needs no pow per drum.
+constexpr std::int64_t kPowersOfTen[] = {
+    1,         10,         100,         1'000,         10'000,        100'000,
+    1'000'000, 10'000'000, 100'000'000, 1'000'000'000, 10'000'000'000};
+static_assert(std::size(kPowersOfTen) > kMaxDrums + 2);
+
+}  // namespace
+
 DrumValues drum_split(double number, int n) {
   DrumValues d;
   d.n = std::clamp(n, 1, kMaxDrums);
   if (!std::isfinite(number)) return d;
-  const double span = std::pow(10.0, d.n);
-  double x = std::fmod(number, span);
-  if (x < 0) x += span;
-  if (x >= span) x = 0;  // rounding at the top of the range
-  d.v[0] = std::fmod(x, 10.0) * 100.0;
-  for (int k = 1; k < d.n; ++k) {
-    const double digit = std::fmod(std::floor(x / std::pow(10.0, k)), 10.0);
-    d.v[static_cast<std::size_t>(k)] = digit * 100.0;
+  // The count in hundredths of the lowest digit, a whole number: every drum
+  // value is then exact. Beyond 10^15 the drums' own span is taken off first
+  // (exact in floating point), so the product stays well inside int64.
+  const std::int64_t digits_span = kPowersOfTen[static_cast<std::size_t>(d.n)];
+  if (!(std::fabs(number) < 1e15)) number = std::fmod(number, static_cast<double>(digits_span));
+  const std::int64_t span = digits_span * 100;
+  std::int64_t h = std::llround(number * 100.0) % span;
+  if (h < 0) h += span;  // an odometer below zero
+  d.v[0] = static_cast<double>(h % 1000);
+  h /= 1000;
+  for (std::size_t k = 1; k < static_cast<std::size_t>(d.n); ++k) {
+    d.v[k] = static_cast<double>(h % 10 * 100);
+    h /= 10;
   }
   return d;
 }
@@ -151,23 +170,65 @@ Elem lamp(GaugeDef& g, const std::string& name, const int& power, const int& lam
 
 std::vector<Elem> drums(GaugeDef& g, const std::string& label, int n, ValueFn number) {
   n = std::clamp(n, 1, kMaxDrums);
-  auto shared = std::make_shared<ValueFn>(std::move(number));
+  // The drums of one counter share the split of the last number they were
+  // given: the host asks each drum in turn, every frame, for the same number.
+  struct Counter {
+    ValueFn number;
+    std::uint64_t last_bits = 0;
+    bool split = false;
+    DrumValues drums;
+    const DrumValues& of(double x) {
+      const auto bits = std::bit_cast<std::uint64_t>(x);
+      if (!split || bits != last_bits) {
+        drums = drum_split(x, drums.n);
+        last_bits = bits;
+        split = true;
+      }
+      return drums;
+    }
+  };
+  auto shared = std::make_shared<Counter>();
+  shared->number = std::move(number);
+  shared->drums.n = n;
   std::vector<Elem> out;
   for (int k = 0; k < n; ++k) {
-    out.push_back(g.moving(label + "_d" + std::to_string(k), "drum 0..1000, 100 per digit", nullptr,
-             [shared, n, k] { return drum_show(drum_split((*shared) ? (*shared)() : 0.0, n), k); },
-             0.0, 1000.0));
+    out.push_back(g.moving(
+        label + "_d" + std::to_string(k), "drum 0..1000, 100 per digit", nullptr,
+        [shared, k] {
+          const double x = shared->number ? shared->number() : 0.0;
+          return drum_show(shared->of(x), k);
+        },
+        0.0, 1000.0));
   }
   return out;
 }
 
 Elem text_display(GaugeDef& g, const std::string& label, u32 capacity, const char* fmt,
                   ValueFn value) {
-  return g.text(label, capacity, [fmt, v = std::move(value)](char* buf, std::size_t cap) {
-    const double x = v ? v() : 0.0;
-    format_value(buf, cap, fmt, x);
-    return x;
-  });
+  // The text of the last value is kept and copied back while the value stays
+  // the same: most readouts change far less often than they are drawn.
+  struct Last {
+    std::uint64_t bits = 0;
+    bool valid = false;
+    std::array<char, 66> text{};
+  };
+  return g.text(label, capacity,
+                [fmt, v = std::move(value), last = Last{}](char* buf, std::size_t cap) mutable {
+                  const double x = v ? v() : 0.0;
+                  const auto bits = std::bit_cast<std::uint64_t>(x);
+                  const bool keeps = cap < last.text.size();
+                  if (keeps && last.valid && bits == last.bits) {
+                    std::memcpy(buf, last.text.data(), cap + 1);
+                    return x;
+                  }
+                  format_value(buf, cap, fmt, x);
+                  if (keeps) {
+                    std::memcpy(last.text.data(), buf, cap + 1);
+                    last.bits = bits;
+                    last.valid = true;
+                  }
+                  return x;
+                });
 }
 
 void mirror(GaugeDef& panel, const GaugeDef& source, const std::string& area_label,

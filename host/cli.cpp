@@ -4,8 +4,9 @@
 //   gaugehost run SCRIPT [--lenient]          run a scenario (exit 0/1/2)
 //   gaugehost info MODULE [GAUGE] [--json]    a module's gauges, or one gauge
 //   gaugehost info --vars [--json]            the module-variable catalogue
-//   gaugehost bench SCRIPT [--frames N]       time load, start and frames
 //   gaugehost soak SEED [MODULE...] [--frames N]  write the soak scenario of SEED
+//   gaugehost bench SCRIPT [--frames N] [--per-gauge]
+//                                             time load, start and frames
 //   gaugehost xchg VERB ...                   the data exchanger, from outside
 //
 // Every command but xchg takes --modules DIR (default: ../gauges beside the
@@ -37,8 +38,8 @@ const char* const kUsage =
     "usage: gaugehost run SCRIPT [--lenient] [options]\n"
     "       gaugehost info MODULE [GAUGE] [--json] [options]\n"
     "       gaugehost info --vars [--json]\n"
-    "       gaugehost bench SCRIPT [--frames N] [options]\n"
     "       gaugehost soak SEED [MODULE...] [--frames N] [options]\n"
+    "       gaugehost bench SCRIPT [--frames N] [--per-gauge] [options]\n"
     "       gaugehost xchg dump|read|write|hold|reset|remove ... (gaugehost xchg help)\n"
     "options: --modules DIR   folder of the gauge modules (default ../gauges beside gaugehost)\n"
     "         --sim-root DIR  simulator folder the modules see (default: a temporary folder)\n"
@@ -53,6 +54,7 @@ struct Args {
   bool json = false;
   bool vars = false;
   bool lenient = false;
+  bool per_gauge = false;
   std::uint64_t frames = 1000;
 };
 
@@ -91,6 +93,8 @@ bool parse_args(int argc, char** argv, Args* a, std::string* error) {
       a->vars = true;
     } else if (w == "--lenient") {
       a->lenient = true;
+    } else if (w == "--per-gauge") {
+      a->per_gauge = true;
     } else if (w.size() > 1 && w.rfind("--", 0) == 0) {
       *error = "unknown option " + w;
       return false;
@@ -193,6 +197,7 @@ int run(const Args& a, const std::string& modules, bool bench) {
   opt.err = &std::cerr;
   opt.bench_frames = bench ? a.frames : 0;
   opt.strict = !a.lenient;
+  opt.bench_per_gauge = bench && a.per_gauge;
   host::Runner runner(opt);
   return runner.run_file(a.positional[0]);
 }

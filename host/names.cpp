@@ -20,18 +20,17 @@ double read_storage(const void* storage, std::uint32_t type) {
 }
 
 Names::Registered* Names::find(std::string_view name) {
-  for (Registered& r : registered_)
-    if (r.name == name) return &r;
-  return nullptr;
+  const auto it = registered_.find(name);
+  return it != registered_.end() ? &it->second : nullptr;
 }
 
 const Names::Registered* Names::find(std::string_view name) const {
-  for (const Registered& r : registered_)
-    if (r.name == name) return &r;
-  return nullptr;
+  const auto it = registered_.find(name);
+  return it != registered_.end() ? &it->second : nullptr;
 }
 
 void Names::fill_bindings(std::string_view name, void* storage, std::uint32_t type) {
+  ++generation_;
   for (Binding& b : bindings_) {
     if (b.name != name) continue;
     b.record->ptr = storage;
@@ -45,28 +44,38 @@ void Names::register_var(std::string_view name, void* storage, std::uint32_t typ
     r->storage = storage;
     r->type = type;
   } else {
-    registered_.push_back(Registered{std::string(name), storage, type});
+    registered_.emplace(std::string(name), Registered{storage, type});
   }
   fill_bindings(name, storage, type);
 }
 
 void Names::unregister_var(std::string_view name) {
-  std::erase_if(registered_, [&](const Registered& r) { return r.name == name; });
+  if (const auto it = registered_.find(name); it != registered_.end()) registered_.erase(it);
   fill_bindings(name, nullptr, 0);
 }
 
 void Names::bind(frame::ModuleVar* record, std::string_view name) {
   if (record == nullptr) return;
-  auto it = std::find_if(bindings_.begin(), bindings_.end(),
-                         [&](const Binding& b) { return b.record == record; });
-  if (it == bindings_.end()) {
-    bindings_.push_back(Binding{record, std::string(name)});
-  } else {
-    it->name.assign(name);
+  std::size_t i = next_binding_;
+  if (i >= bindings_.size() || bindings_[i].record != record) {
+    const auto [it, added] = binding_index_.try_emplace(record, bindings_.size());
+    if (added) bindings_.push_back(Binding{record, std::string(name)});
+    i = it->second;
   }
-  const Registered* r = find(name);
-  record->ptr = r != nullptr ? r->storage : nullptr;
-  if (r != nullptr) record->type = r->type;
+  next_binding_ = i + 1;
+  Binding& b = bindings_[i];
+  if (b.name != name) {
+    b.name.assign(name);
+    b.generation = 0;
+  }
+  if (b.generation != generation_) {
+    const Registered* r = find(name);
+    b.storage = r != nullptr ? r->storage : nullptr;
+    b.type = r != nullptr ? r->type : 0;
+    b.generation = generation_;
+  }
+  record->ptr = b.storage;
+  if (b.storage != nullptr) record->type = b.type;
 }
 
 void Names::publish(std::string_view name, std::uint32_t type, double value) {
@@ -128,6 +137,9 @@ std::optional<double> Names::named(std::string_view name) const {
 void Names::forget_modules() {
   registered_.clear();
   bindings_.clear();
+  binding_index_.clear();
+  next_binding_ = 0;
+  ++generation_;
 }
 
 }  // namespace host

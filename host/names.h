@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/host.h"
@@ -53,13 +54,22 @@ class Names {
 
  private:
   struct Registered {
-    std::string name;
     void* storage;
     std::uint32_t type;
+  };
+  // Modules bind their records again every frame while a name is missing:
+  // both lookups are hashed.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   struct Binding {
     frame::ModuleVar* record;
     std::string name;
+    // The lookup of `name` as of `generation` (see generation_).
+    std::uint64_t generation = 0;
+    void* storage = nullptr;
+    std::uint32_t type = 0;
   };
   // Storage of a published name, large enough for either type so that a
   // reader that takes a 0x22 name as a double stays inside it.
@@ -80,8 +90,15 @@ class Names {
   const Registered* find(std::string_view name) const;
   void fill_bindings(std::string_view name, void* storage, std::uint32_t type);
 
-  std::vector<Registered> registered_;
+  std::unordered_map<std::string, Registered, NameHash, std::equal_to<>> registered_;
   std::vector<Binding> bindings_;
+  std::unordered_map<const frame::ModuleVar*, std::size_t> binding_index_;  // into bindings_
+  // Readers bind the same records in the same order every frame while a
+  // name is missing: the binding after the last one found is tried first,
+  // and a binding's lookup holds while no name was registered or withdrawn
+  // (the generation counts those changes; it starts at 1).
+  std::size_t next_binding_ = 0;
+  std::uint64_t generation_ = 1;
   std::deque<Published> published_;  // deque: cell addresses stay put
   std::vector<Named> named_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 
 #include "frame/text.h"
 
@@ -165,6 +166,10 @@ bool Panel::start(std::string* error) {
 }
 
 void Panel::one_frame() {
+  if (timing_) {
+    timed_frame();
+    return;
+  }
   host_.step();
   ++epoch_;
   for (Placement& p : placements_) {
@@ -204,6 +209,42 @@ void Panel::check(Placement& p) {
 }
 
 std::vector<std::string> Panel::take_faults() { return std::exchange(faults_, {}); }
+
+void Panel::timed_frame() {
+  auto t0 = Clock::now();
+  host_.step();
+  auto t1 = Clock::now();
+  world_cost_ += t1 - t0;
+  ++epoch_;
+  for (Placement& p : placements_) {
+    t0 = t1;
+    p.copy->refresh(strict_);
+    service(p, frame::kPreUpdate);
+    if (p.copy->header()->update != nullptr) p.copy->header()->update();
+    t1 = Clock::now();
+    p.service6 += t1 - t0;
+    t0 = t1;
+    p.copy->evaluate_all(p.gauge->readings);
+    p.gauge->epoch = epoch_;
+    if (checking_) check(p);
+    t1 = Clock::now();
+    p.elements += t1 - t0;
+  }
+}
+
+void Panel::time_gauges(bool on) {
+  timing_ = on;
+  if (!on) return;  // the sums stay for reading
+  world_cost_ = {};
+  for (Placement& p : placements_) p.service6 = p.elements = {};
+}
+
+std::vector<Panel::GaugeCost> Panel::gauge_costs() const {
+  std::vector<GaugeCost> out;
+  out.reserve(placements_.size());
+  for (const Placement& p : placements_) out.push_back(GaugeCost{p.gauge, p.service6, p.elements});
+  return out;
+}
 
 bool Panel::run_frames(std::uint64_t n, std::string* error) {
   if (!start(error)) return false;
@@ -284,6 +325,42 @@ std::string Panel::text(GaugeModel& gauge, std::size_t i) {
   readings(gauge);
   GaugeCopy& copy = view(gauge);
   return i < copy.size() ? copy.text(i) : std::string();
+}
+
+void print_gauge_costs(std::ostream& out, const Panel& panel, std::uint64_t frames) {
+  if (frames == 0) return;
+  const auto us = [frames](std::chrono::nanoseconds ns) {
+    return std::chrono::duration<double, std::micro>(ns).count() / static_cast<double>(frames);
+  };
+  std::vector<Panel::GaugeCost> costs = panel.gauge_costs();
+  std::stable_sort(costs.begin(), costs.end(), [](const auto& a, const auto& b) {
+    return a.service6 + a.elements > b.service6 + b.elements;
+  });
+  // Gauges below this (service 6 and elements together) go into one line.
+  constexpr double kListed = 0.05;
+  out << frame::format_string("per frame (us, %llu frames)\n",
+                              static_cast<unsigned long long>(frames));
+  out << frame::format_string("  %9s %9s  %s\n", "service6", "elements", "gauge");
+  out << frame::format_string("  %9.3f %9s  (world step)\n", us(panel.world_cost()), "");
+  double rest6 = 0.0, rest_elements = 0.0, sum6 = 0.0, sum_elements = 0.0;
+  std::size_t rest = 0;
+  for (const auto& c : costs) {
+    const double s6 = us(c.service6), el = us(c.elements);
+    sum6 += s6;
+    sum_elements += el;
+    if (s6 + el >= kListed) {
+      out << frame::format_string("  %9.3f %9.3f  %s\n", s6, el, c.gauge->qualified().c_str());
+    } else {
+      rest6 += s6;
+      rest_elements += el;
+      ++rest;
+    }
+  }
+  if (rest > 0)
+    out << frame::format_string("  %9.3f %9.3f  (%zu more, each below %.2f)\n", rest6,
+                                rest_elements, rest, kListed);
+  out << frame::format_string("  %9.3f %9.3f  (all %zu placements)\n", sum6, sum_elements,
+                              costs.size());
 }
 
 }  // namespace host

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <chrono>
+#include <iosfwd>
 #include <memory>
 #include <set>
 #include <string>
@@ -102,11 +103,25 @@ class Panel {
   };
   const Timings& timings() const { return timings_; }
 
+  // Per-placement frame costs (bench --per-gauge): wall time of service 6
+  // with the update routine, and of the element callbacks, summed over the
+  // frames run while timing is on; the world step likewise.
+  struct GaugeCost {
+    const GaugeModel* gauge;
+    std::chrono::nanoseconds service6{0};
+    std::chrono::nanoseconds elements{0};
+  };
+  void time_gauges(bool on);
+  std::vector<GaugeCost> gauge_costs() const;
+  std::chrono::nanoseconds world_cost() const { return world_cost_; }
+
  private:
   struct Placement {
     GaugeModel* gauge;
     std::unique_ptr<GaugeCopy> copy;
     bool started;
+    std::chrono::nanoseconds service6{0};
+    std::chrono::nanoseconds elements{0};
   };
 
   bool alive(std::string* error) const;
@@ -123,6 +138,7 @@ class Panel {
   void one_frame();
   // The soak's checks of one placement's readings and text buffers.
   void check(Placement& p);
+  void timed_frame();
 
   Host& host_;
   std::vector<std::unique_ptr<LoadedModule>> modules_;
@@ -135,6 +151,11 @@ class Panel {
   bool checking_ = false;
   std::vector<std::string> faults_;
   std::set<std::pair<const void*, std::uint32_t>> reported_;  // element, value index
+  bool timing_ = false;
+  std::chrono::nanoseconds world_cost_{0};
 };
+
+// The gauge costs as a table in microseconds per frame, dearest first.
+void print_gauge_costs(std::ostream& out, const Panel& panel, std::uint64_t frames);
 
 }  // namespace host

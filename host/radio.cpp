@@ -42,12 +42,42 @@ void advance(double lat, double lon, double azimuth, double distance, double* la
   geodesic().Direct(lat, lon, azimuth, distance, *lat2, *lon2);
 }
 
-double slant_range(double lat1, double lon1, double h1, double lat2, double lon2, double h2) {
-  const GeographicLib::Geocentric& earth = GeographicLib::Geocentric::WGS84();
-  double x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
-  earth.Forward(lat1, lon1, h1, x1, y1, z1);
-  earth.Forward(lat2, lon2, h2, x2, y2, z2);
-  return std::hypot(x2 - x1, y2 - y1, z2 - z1);
+// The station's earth-centred point, kept in its fixed points.
+const Station::Fixed& earth_point(const Station& st) {
+  Station::Fixed& f = st.fixed;
+  if (!f.earth || f.lat != st.lat || f.lon != st.lon || f.elev != st.elev) {
+    GeographicLib::Geocentric::WGS84().Forward(st.lat, st.lon, st.elev, f.x, f.y, f.z);
+    f.lat = st.lat;
+    f.lon = st.lon;
+    f.elev = st.elev;
+    f.earth = true;
+  }
+  return f;
+}
+
+// The localizer antenna and glide-slope origin of an ILS whose course is
+// `course_true`, kept in its fixed points.
+const Station::Fixed& antennas(const Station& st, double course_true) {
+  Station::Fixed& f = st.fixed;
+  if (!f.antennas || f.course_true != course_true || f.loc_dist != st.loc_dist ||
+      f.gs_dist != st.gs_dist || f.ils_lat != st.lat || f.ils_lon != st.lon) {
+    advance(st.lat, st.lon, course_true, st.loc_dist, &f.loc_lat, &f.loc_lon);
+    advance(st.lat, st.lon, course_true, st.gs_dist, &f.gs_lat, &f.gs_lon);
+    f.course_true = course_true;
+    f.loc_dist = st.loc_dist;
+    f.gs_dist = st.gs_dist;
+    f.ils_lat = st.lat;
+    f.ils_lon = st.lon;
+    f.antennas = true;
+  }
+  return f;
+}
+
+double slant_range(const Station& st, const Position& ac) {
+  const Station::Fixed& s = earth_point(st);
+  double x = 0.0, y = 0.0, z = 0.0;
+  GeographicLib::Geocentric::WGS84().Forward(ac.lat, ac.lon, ac.alt, x, y, z);
+  return std::hypot(x - s.x, y - s.y, z - s.z);
 }
 
 double horizon(double height_above_station) {
@@ -55,8 +85,8 @@ double horizon(double height_above_station) {
          (std::sqrt(kAntennaHeight) + std::sqrt(std::max(0.0, height_above_station)));
 }
 
-double dme_nm(const Station& st, double lat, double lon, const Position& ac) {
-  const double m = slant_range(lat, lon, st.elev, ac.lat, ac.lon, ac.alt);
+double dme_nm(const Station& st, const Position& ac) {
+  const double m = slant_range(st, ac);
   return std::round(m / enc::kMetresPerNm * 10.0) / 10.0;
 }
 
@@ -83,7 +113,7 @@ std::optional<NavSignal> vor(const Station& st, double obs, const Position& ac, 
   s.radial = frame::wrap360(l.azimuth - variation(st, world_var));
   course_deviation(obs, s.radial, kVorFullScaleDeg, &s);
   s.rmi_bearing = frame::wrap360(l.back - ac.heading);
-  if (st.type == StationType::kVorDme) s.dme_nm = dme_nm(st, st.lat, st.lon, ac);
+  if (st.type == StationType::kVorDme) s.dme_nm = dme_nm(st, ac);
   *distance = l.distance;
   return s;
 }
@@ -91,9 +121,8 @@ std::optional<NavSignal> vor(const Station& st, double obs, const Position& ac, 
 std::optional<NavSignal> ils(const Station& st, const Position& ac, double world_var,
                              double* distance) {
   const double course_true = frame::wrap360(st.course + variation(st, world_var));
-  double loc_lat = 0.0, loc_lon = 0.0;
-  advance(st.lat, st.lon, course_true, st.loc_dist, &loc_lat, &loc_lon);
-  const Leg l = leg(loc_lat, loc_lon, ac.lat, ac.lon);
+  const Station::Fixed& at = antennas(st, course_true);
+  const Leg l = leg(at.loc_lat, at.loc_lon, ac.lat, ac.lon);
   const double off_front = frame::wrap180(l.azimuth - (course_true + 180.0));
   const double off_back = frame::wrap180(l.azimuth - course_true);
   if (l.distance > st.range_km * 1000.0 || l.distance > horizon(ac.alt - st.elev) ||
@@ -105,10 +134,12 @@ std::optional<NavSignal> ils(const Station& st, const Position& ac, double world
   s.radial = frame::wrap360(l.azimuth - variation(st, world_var));
   course_deviation(st.course, s.radial, st.width / 2.0, &s);
   s.rmi_bearing = frame::wrap360(l.back - ac.heading);
-  if (st.gs_angle > 0.0) {
-    double gs_lat = 0.0, gs_lon = 0.0;
-    advance(st.lat, st.lon, course_true, st.gs_dist, &gs_lat, &gs_lon);
-    const Leg g = leg(gs_lat, gs_lon, ac.lat, ac.lon);
+  // The glide-slope origin lies within |loc_dist| + |gs_dist| of the
+  // localizer antenna, so farther than that (and a metre) beyond the glide
+  // slope's range from the antenna the aircraft is out of its range too.
+  const double gs_reach = kGsRange + std::fabs(st.loc_dist) + std::fabs(st.gs_dist) + 1.0;
+  if (st.gs_angle > 0.0 && l.distance <= gs_reach) {
+    const Leg g = leg(at.gs_lat, at.gs_lon, ac.lat, ac.lon);
     const double off = frame::wrap180(g.azimuth - (course_true + 180.0));
     if (g.distance <= kGsRange && std::fabs(off) <= kGsCoverageDeg) {
       const double elevation = std::atan2(ac.alt - st.elev, g.distance) * 180.0 / kPi;
@@ -117,7 +148,7 @@ std::optional<NavSignal> ils(const Station& st, const Position& ac, double world
                                -kGsFullScale, kGsFullScale);
     }
   }
-  if (st.dme) s.dme_nm = dme_nm(st, st.lat, st.lon, ac);
+  if (st.dme) s.dme_nm = dme_nm(st, ac);
   *distance = l.distance;
   return s;
 }

@@ -39,6 +39,22 @@ struct Station {
   bool dme = false;          // ILS: a DME at the threshold (a VOR/DME always has one)
   // Marker
   MarkerKind kind = MarkerKind::kOuter;
+
+  // Points that follow from the fields above and stay where they are while
+  // the aircraft flies: worked out on first use, again when what they come
+  // from changes (for an ILS also the world's variation). Reception runs
+  // every frame; these save it the geodesics that do not move.
+  struct Fixed {
+    double lat = 0.0, lon = 0.0, elev = 0.0;  // what the earth-centred point is of
+    double x = 0.0, y = 0.0, z = 0.0;         // earth-centred, m
+    bool earth = false;
+    double ils_lat = 0.0, ils_lon = 0.0;  // what the antennas are of
+    double course_true = 0.0, loc_dist = 0.0, gs_dist = 0.0;
+    double loc_lat = 0.0, loc_lon = 0.0;  // localizer antenna
+    double gs_lat = 0.0, gs_lon = 0.0;    // glide-slope origin
+    bool antennas = false;
+  };
+  mutable Fixed fixed;
 };
 
 double default_range_km(StationType type);

@@ -884,6 +884,20 @@ bool Runner::bench() {
   out << frame::format_string("service 14   %.3f ms\n", ms(t.service14));
   out << frame::format_string("frame        %.3f us (%llu frames)\n", per_frame_us,
                               static_cast<unsigned long long>(opt_.bench_frames));
+  if (opt_.bench_per_gauge) return bench_per_gauge();
+  return true;
+}
+
+bool Runner::bench_per_gauge() {
+  std::string why;
+  panel_.time_gauges(true);
+  const bool ran = panel_.run_frames(opt_.bench_frames, &why);
+  panel_.time_gauges(false);
+  if (!ran) {
+    *opt_.err << name_ << ": bench: " << why << "\n";
+    return false;
+  }
+  print_gauge_costs(*opt_.out, panel_, opt_.bench_frames);
   return true;
 }
 

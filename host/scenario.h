@@ -95,6 +95,9 @@ struct RunOptions {
   std::uint64_t bench_frames = 0;
   // The simulator's fields of the records hold a pattern (Panel::set_strict).
   bool strict = true;
+  // bench: then as many frames again, timing the world step and each
+  // placement's service 6 and element callbacks.
+  bool bench_per_gauge = false;
 };
 
 class Runner {
@@ -123,6 +126,7 @@ class Runner {
   bool write_file(const Command& c);
   bool dump(const Command& c);
   bool bench();
+  bool bench_per_gauge();
   // frames N with realtime on: each frame ends no earlier than 1/fps of wall
   // time after the one before.
   bool paced_frames(const Command& c);

@@ -31,8 +31,15 @@ AirData air_data(double pressure_16mb) {
   constexpr double kPerMetre = 0.00002257336343115124;  // 1 / 44300
   AirData out;
   if (!(pressure_16mb > 0.0) || !std::isfinite(pressure_16mb)) return out;
+  // Both airspeed indicators of a module read the same pressure every frame:
+  // the last result is kept for the next call with that pressure.
+  static double last_pressure = 0.0;
+  static AirData last;
+  if (pressure_16mb == last_pressure) return last;
   out.press_alt = kScaleHeight * (1.0 - std::pow(pressure_16mb * kRatioPerUnit, 0.190476));
   out.density_ratio = 1.0 / std::pow(1.0 - out.press_alt * kPerMetre, 4.256);
+  last_pressure = pressure_16mb;
+  last = out;
   return out;
 }
 

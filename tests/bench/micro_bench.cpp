@@ -50,6 +50,25 @@ void BM_Wrap360(benchmark::State& state) {
 }
 BENCHMARK(BM_Wrap360);
 
+// Headings as the gauges mostly pass them: already inside (0, 360).
+void BM_Wrap360InRange(benchmark::State& state) {
+  double x = 0.5;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(frame::wrap360(x));
+    x = x < 359.0 ? x + 0.7 : 0.5;
+  }
+}
+BENCHMARK(BM_Wrap360InRange);
+
+void BM_ToInt(benchmark::State& state) {
+  double x = -1e5;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(frame::to_int(x));
+    x += 0.37;
+  }
+}
+BENCHMARK(BM_ToInt);
+
 }  // namespace
 
 BENCHMARK_MAIN();

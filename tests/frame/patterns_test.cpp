@@ -90,6 +90,45 @@ TEST(Drums, SplitAndCarry) {
   }
 }
 
+// Counts in hundredths of the lowest digit (n / 100.0, as the counters feed
+// them) land on whole drum values: 996 hundredths is drum 996, not
+// 996.0000000000036.
+TEST(Drums, ValuesAreWholeNumbers) {
+  struct Case {
+    const char* what;
+    double number;
+    int n;
+    std::vector<double> shown;  // lowest first
+  };
+  const Case cases[] = {
+      {"996 hundredths: the next drum rolls with it", 996 / 100.0, 3, {996, 96, 0}},
+      {"29 hundredths", 29 / 100.0, 2, {29, 0}},
+      {"a hundredth below a carry", 19999 / 100.0, 3, {999, 999, 199}},
+      {"hundredths over every drum", 12345678 / 100.0, 6, {678, 500, 400, 300, 200, 100}},
+      {"negative hundredths", -1 / 100.0, 2, {999, 999}},
+      {"eight drums", 1234567.89, 8, {789, 600, 500, 400, 300, 200, 100, 0}},
+      {"a third of a digit", 1.0 / 3.0, 1, {33}},
+      {"hundredths beyond int64: 2^60", 0x1p60, 3, {600, 700, 900}},
+  };
+  for (const auto& c : cases) {
+    const DrumValues d = drum_split(c.number, c.n);
+    for (int k = 0; k < c.n; ++k)
+      EXPECT_EQ(drum_show(d, k), c.shown[static_cast<std::size_t>(k)]) << c.what << " drum " << k;
+  }
+  // Every count of a three-drum counter, and its negative.
+  for (int count = 0; count < 100'000; ++count) {
+    for (int sign : {1, -1}) {
+      const DrumValues d = drum_split(sign * count / 100.0, 3);
+      for (int k = 0; k < 3; ++k) {
+        const double v = d.v[static_cast<std::size_t>(k)];
+        ASSERT_EQ(v, std::trunc(v)) << sign * count << " drum " << k;
+      }
+      const int lowest = sign > 0 ? count % 1000 : (100'000 - count) % 1000;
+      ASSERT_EQ(d.v[0], lowest) << sign * count;
+    }
+  }
+}
+
 TEST(LampPicture, PowerConditionAndTest) {
   struct Case {
     int power;
@@ -211,6 +250,18 @@ TEST_F(PatternGauges, DrumElementsShowTheCarry) {
   EXPECT_NEAR(m.value("drum", 1), 950.0, 1e-9);
   EXPECT_NEAR(m.value("drum", 2), 950.0, 1e-9);
   EXPECT_NEAR(m.value("drum", 3), 150.0, 1e-9);
+}
+
+TEST_F(PatternGauges, DrumElementsShowWholeNumbers) {
+  for (double v : {996 / 100.0, 0.29, 123.45, -0.07}) {
+    counter = v;
+    for (std::size_t e = 1; e <= 3; ++e) {
+      const double shown = m.value("drum", e);
+      EXPECT_EQ(shown, std::trunc(shown)) << v << " drum element " << e;
+    }
+  }
+  counter = 996 / 100.0;
+  EXPECT_EQ(m.value("drum", 1), 996.0);
 }
 
 TEST_F(PatternGauges, TextDisplayStaysInsideItsCapacity) {
