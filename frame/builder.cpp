@@ -15,6 +15,7 @@ namespace frame {
 // through pool slots (below), never through the record they are handed: the
 // host may hand a copy, and the bytes around a record are the host's.
 struct GaugeDef::ElemCtx {
+  ElementHeader* record = nullptr;  // the module's own record
   ValueFn v0, v1, v2;
   TextFn text;
   char* buf = nullptr;
@@ -55,21 +56,35 @@ struct ElemSlot {
 };
 ElemSlot g_elem_slots[kElementSlots] = {};
 
+// The hide bit the module keeps in its own record, handed on to the record
+// the host called with: the host may keep its own copy of each element from
+// install on, and shows or hides by that copy's flags.
+void hand_on_hidden(const GaugeDef::ElemCtx& ctx, ElementHeader* e) {
+  if (e == nullptr || ctx.record == nullptr || e == ctx.record) return;
+  e->draw_flags = (e->draw_flags & ~kHideBit) | (ctx.record->draw_flags & kHideBit);
+}
+
 template <std::size_t I>
 double GAU_CALL elem_trampoline(ElementHeader* e) {
   const ElemSlot& s = g_elem_slots[I];
   if (!s.ctx) return 0.0;
+  double v = 0.0;
   switch (s.which) {
     case Which::kV0:
-      return call(s.ctx->v0);
+      v = call(s.ctx->v0);
+      break;
     case Which::kV1:
-      return call(s.ctx->v1);
+      v = call(s.ctx->v1);
+      break;
     case Which::kV2:
-      return call(s.ctx->v2);
+      v = call(s.ctx->v2);
+      break;
     case Which::kText:
-      return run_text(*s.ctx, e);
+      v = run_text(*s.ctx, e);
+      break;
   }
-  return 0.0;
+  hand_on_hidden(*s.ctx, e);  // after the closure, which may hide it
+  return v;
 }
 
 // Mouse handlers are given only the point and the flags, so each child area
@@ -266,6 +281,7 @@ Rec* GaugeDef::add(u32 kind, Elem parent, std::string label, std::string meaning
   ctx->label = std::move(label);
   ctx->meaning = std::move(meaning);
   ElementHeader& e = rec->hdr;
+  ctx->record = &e;
   e.kind = kind;
   e.resource_id = 0x1000 + 5 * static_cast<u32>(elems_.size());
   e.gauge = header_;

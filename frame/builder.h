@@ -48,6 +48,9 @@ class Elem {
   ElementHeader* record() const { return rec_; }
   explicit operator bool() const { return rec_ != nullptr; }
   bool hidden() const { return rec_ && (rec_->draw_flags & kHideBit); }
+  // Hides or shows the element. The bit is kept in the module's record and
+  // handed on to the host's copy by the element's value callback, so only an
+  // element with a value callback can hide after install.
   void hide(bool on) const {
     if (!rec_) return;
     if (on)

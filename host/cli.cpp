@@ -196,7 +196,9 @@ int run(const Args& a, const std::string& modules, bool bench) {
   opt.out = &std::cout;
   opt.err = &std::cerr;
   opt.bench_frames = bench ? a.frames : 0;
-  opt.strict = !a.lenient;
+  // bench times the modules' frame: it runs lenient, since refilling the
+  // pattern checks the modules rather than being part of what they cost.
+  opt.strict = !a.lenient && !bench;
   opt.bench_per_gauge = bench && a.per_gauge;
   host::Runner runner(opt);
   return runner.run_file(a.positional[0]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <unordered_map>
 
 namespace host {
@@ -126,18 +127,60 @@ GaugeCopy::GaugeCopy(const GaugeModel& gauge)
     c.kids.push_back(nullptr);
   }
   root_list_ = {elements_.empty() ? nullptr : element(0), nullptr};
+  for (std::size_t i = 0; i < elements_.size(); ++i) {
+    using namespace frame;
+    Valued v{static_cast<std::uint32_t>(i), 0, {0, 0, 0}};
+    auto set = [&v](std::initializer_list<std::size_t> offsets) {
+      for (std::size_t o : offsets) v.offset[v.count++] = static_cast<std::uint32_t>(o);
+    };
+    switch (elements_[i].kind) {
+      case kNeedle:
+        set({offsetof(NeedleElement, value)});
+        break;
+      case kString:
+        set({offsetof(StringElement, value)});
+        break;
+      case kIcon:
+        set({offsetof(IconElement, value)});
+        break;
+      case kSlider:
+        set({offsetof(SliderElement, value_x), offsetof(SliderElement, value_y)});
+        break;
+      case kMovingImage:
+        set({offsetof(MovingImageElement, value_x), offsetof(MovingImageElement, value_y)});
+        break;
+      case kSprite:
+        set({offsetof(SpriteElement, value_x), offsetof(SpriteElement, value_y),
+             offsetof(SpriteElement, value_rot)});
+        break;
+      default:
+        break;  // static images and unknown kinds show no value
+    }
+    if (v.count > 0) valued_.push_back(v);
+  }
   refresh(false);
 }
 
 void GaugeCopy::refresh(bool strict) {
-  frame::GaugeHeader* h = header();
-  std::memcpy(h, gauge_.header, sizeof(frame::GaugeHeader));
-  if (strict) fill_header(h);
-  h->elements = root_list_.data();
+  std::memcpy(header(), gauge_.header, sizeof(frame::GaugeHeader));
+  for (Copy& c : elements_)
+    std::memcpy(c.bytes.data(), c.source, c.record_size);
+  if (strict)
+    fill_pattern();
+  else
+    link();
+}
+
+void GaugeCopy::fill_pattern() {
+  fill_header(header());
+  for (Copy& c : elements_) fill_element(reinterpret_cast<ElementHeader*>(c.bytes.data()), c.kind);
+  link();
+}
+
+void GaugeCopy::link() {
+  header()->elements = root_list_.data();
   for (Copy& c : elements_) {
     auto* e = reinterpret_cast<ElementHeader*>(c.bytes.data());
-    std::memcpy(e, c.source, c.record_size);
-    if (strict) fill_element(e, c.kind);
     e->children = c.kids.empty() ? nullptr : c.kids.data();
     if (c.kind == frame::kString) {
       const std::size_t want =
@@ -146,6 +189,10 @@ void GaugeCopy::refresh(bool strict) {
       as<frame::StringElement>(e)->text = c.text.data();
     }
   }
+}
+
+bool GaugeCopy::hidden(std::size_t i) {
+  return (element(i)->draw_flags & frame::kHideBit) != 0;
 }
 
 Reading GaugeCopy::evaluate(std::size_t i) {
@@ -193,8 +240,21 @@ Reading GaugeCopy::evaluate(std::size_t i) {
 }
 
 void GaugeCopy::evaluate_all(std::vector<Reading>& out) {
+  // The calls of evaluate() in one flat loop over the elements that show a
+  // value: this runs for every placement every frame. Callbacks are read
+  // from the copies at each call.
   out.resize(elements_.size());
-  for (std::size_t i = 0; i < elements_.size(); ++i) out[i] = evaluate(i);
+  for (const Valued& v : valued_) {
+    const unsigned char* bytes = elements_[v.index].bytes.data();
+    auto* e = reinterpret_cast<ElementHeader*>(elements_[v.index].bytes.data());
+    Reading& r = out[v.index];
+    r.count = v.count;
+    for (std::uint32_t k = 0; k < v.count; ++k) {
+      frame::ElementCallback f = nullptr;
+      std::memcpy(&f, bytes + v.offset[k], sizeof f);
+      r.v[k] = call(f, e);
+    }
+  }
 }
 
 std::string GaugeCopy::text(std::size_t i) const {

@@ -39,9 +39,14 @@ class GaugeCopy {
   }
   std::size_t size() const { return elements_.size(); }
 
-  // The module's fields afresh; the simulator's fields filled (strict) or
-  // as the module left them.
+  // The module's fields afresh from its records (at install, as the
+  // simulator takes them); the simulator's fields filled (strict) or as the
+  // module left them.
   void refresh(bool strict);
+  // Before every frame and reading in strict mode: the simulator's fields
+  // filled with the pattern again; the module's fields stay as the copy has
+  // them (a module hides an element through the record it is handed).
+  void fill_pattern();
 
   // Calls element i's value callbacks (null ones read 0).
   Reading evaluate(std::size_t i);
@@ -52,9 +57,13 @@ class GaugeCopy {
   // terminator (0 for other kinds), and whether the callback left the
   // terminator within the buffer (true for other kinds).
   std::size_t text_capacity(std::size_t i) const;
+  // Whether element i's copy carries the hide bit.
+  bool hidden(std::size_t i);
   bool text_terminated(std::size_t i) const;
 
  private:
+  // The copies' own child lists and the host's text buffers, into the copies.
+  void link();
   struct Copy {
     frame::ElementHeader* source;
     std::uint32_t kind;
@@ -63,7 +72,14 @@ class GaugeCopy {
     std::vector<frame::ElementHeader*> kids; // null-terminated, or empty
     std::vector<char> text;                  // strings: the host's buffer
   };
+  // An element that shows a value: where its callbacks sit in its record.
+  struct Valued {
+    std::uint32_t index;
+    std::uint32_t count;  // 1..3, as Reading::count
+    std::uint32_t offset[3];
+  };
   const GaugeModel& gauge_;
+  std::vector<Valued> valued_;
   std::vector<unsigned char> header_;
   std::vector<frame::ElementHeader*> root_list_;
   std::vector<Copy> elements_;

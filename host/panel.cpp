@@ -165,6 +165,10 @@ bool Panel::start(std::string* error) {
   return sound(error);
 }
 
+void Panel::refresh(GaugeCopy& copy) const {
+  if (strict_) copy.fill_pattern();
+}
+
 void Panel::one_frame() {
   if (timing_) {
     timed_frame();
@@ -173,7 +177,7 @@ void Panel::one_frame() {
   host_.step();
   ++epoch_;
   for (Placement& p : placements_) {
-    p.copy->refresh(strict_);
+    refresh(*p.copy);
     service(p, frame::kPreUpdate);
     if (p.copy->header()->update != nullptr) p.copy->header()->update();
     p.copy->evaluate_all(p.gauge->readings);
@@ -218,7 +222,7 @@ void Panel::timed_frame() {
   ++epoch_;
   for (Placement& p : placements_) {
     t0 = t1;
-    p.copy->refresh(strict_);
+    refresh(*p.copy);
     service(p, frame::kPreUpdate);
     if (p.copy->header()->update != nullptr) p.copy->header()->update();
     t1 = Clock::now();
@@ -314,11 +318,17 @@ void Panel::finish() {
 const std::vector<Reading>& Panel::readings(GaugeModel& gauge) {
   if (gauge.epoch != epoch_) {
     GaugeCopy& copy = view(gauge);
-    copy.refresh(strict_);
+    refresh(copy);
     copy.evaluate_all(gauge.readings);
     gauge.epoch = epoch_;
   }
   return gauge.readings;
+}
+
+bool Panel::hidden(GaugeModel& gauge, std::size_t i) {
+  readings(gauge);
+  GaugeCopy& copy = view(gauge);
+  return i < copy.size() && copy.hidden(i);
 }
 
 std::string Panel::text(GaugeModel& gauge, std::size_t i) {

@@ -86,6 +86,9 @@ class Panel {
   const std::vector<Reading>& readings(GaugeModel& gauge);
   // The text string element i showed in those readings.
   std::string text(GaugeModel& gauge, std::size_t i);
+  // Whether element i was hidden in those readings, by the hide bit its
+  // callback left in the host's copy.
+  bool hidden(GaugeModel& gauge, std::size_t i);
   // Marks every stored reading stale (a click, a changed variable...).
   void invalidate() { ++epoch_; }
 
@@ -135,6 +138,9 @@ class Panel {
   void start_one(Placement& p);
   // Service 2 and the install routine, then the copy's fields afresh.
   void install(Placement& p);
+  // A copy before a frame or a reading: the pattern again in strict mode;
+  // the module's fields were taken at install.
+  void refresh(GaugeCopy& copy) const;
   void one_frame();
   // The soak's checks of one placement's readings and text buffers.
   void check(Placement& p);

@@ -719,7 +719,7 @@ bool Runner::evaluate(const Command& c, const What& w, Value* out) {
   if (!element_of(c, w, &g, &i, &axis)) return false;
   const ElementInfo& e = g->elements[i];
   if (w.kind == What::Kind::kHidden) {
-    *out = Value::of(element_hidden(e) ? 1.0 : 0.0);
+    *out = Value::of(panel_.hidden(*g, i) ? 1.0 : 0.0);
     return true;
   }
   const std::vector<Reading>& readings = panel_.readings(*g);
@@ -849,7 +849,7 @@ bool Runner::dump(const Command& c) {
     std::string label(static_cast<std::size_t>(e.depth) * 2, ' ');
     label.append(e.label.empty() ? "-" : e.label);
     out << frame::format_string("  %3zu %-24s %-7s %-28s hidden=%d", i, label.c_str(),
-                                kind_name(e.kind), values.c_str(), element_hidden(e) ? 1 : 0);
+                                kind_name(e.kind), values.c_str(), panel_.hidden(*g, i) ? 1 : 0);
     if (e.kind == frame::kString) out << " text=\"" << panel_.text(*g, i) << "\"";
     out << "\n";
   }
