@@ -216,6 +216,29 @@ TEST(Module, TextGoesIntoTheHostsBufferOfTheRecordItIsHanded) {
   EXPECT_EQ(c->value(&c->hdr), 7.0);
 }
 
+// The host shows an element by its own copy, taken at install: a hide
+// after that reaches the copy through the element's callback, which hands
+// the module's hide bit on to the record it is called with.
+TEST(Module, HidingReachesTheCopyThroughTheCallback) {
+  TestModule m({{"g", 80}});
+  bool hidden = false;
+  Elem needle = m.gauge("g").needle("n", "", [&] {
+    needle.hide(hidden);  // a callback may hide its own element
+    return 1.0;
+  });
+  m.seal();
+  std::vector<unsigned char> copy(sizeof(NeedleElement) + 64, 0xA5);
+  std::memcpy(copy.data(), needle.record(), sizeof(NeedleElement));
+  auto* c = reinterpret_cast<NeedleElement*>(copy.data());
+  const u32 other_bits = c->hdr.draw_flags & ~kHideBit;
+  for (bool h : {true, true, false, true}) {
+    hidden = h;
+    c->value(&c->hdr);
+    EXPECT_EQ((c->hdr.draw_flags & kHideBit) != 0, h);
+    EXPECT_EQ(c->hdr.draw_flags & ~kHideBit, other_bits) << "only the hide bit is the module's to set";
+  }
+}
+
 // The gauge callback finds its gauge through user_data in a copy of the
 // header placed anywhere.
 TEST(Module, GaugeCallbackWorksOnACopyOfTheHeader) {
