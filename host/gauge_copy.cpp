@@ -128,34 +128,7 @@ GaugeCopy::GaugeCopy(const GaugeModel& gauge)
   }
   root_list_ = {elements_.empty() ? nullptr : element(0), nullptr};
   for (std::size_t i = 0; i < elements_.size(); ++i) {
-    using namespace frame;
-    Valued v{static_cast<std::uint32_t>(i), 0, {0, 0, 0}};
-    auto set = [&v](std::initializer_list<std::size_t> offsets) {
-      for (std::size_t o : offsets) v.offset[v.count++] = static_cast<std::uint32_t>(o);
-    };
-    switch (elements_[i].kind) {
-      case kNeedle:
-        set({offsetof(NeedleElement, value)});
-        break;
-      case kString:
-        set({offsetof(StringElement, value)});
-        break;
-      case kIcon:
-        set({offsetof(IconElement, value)});
-        break;
-      case kSlider:
-        set({offsetof(SliderElement, value_x), offsetof(SliderElement, value_y)});
-        break;
-      case kMovingImage:
-        set({offsetof(MovingImageElement, value_x), offsetof(MovingImageElement, value_y)});
-        break;
-      case kSprite:
-        set({offsetof(SpriteElement, value_x), offsetof(SpriteElement, value_y),
-             offsetof(SpriteElement, value_rot)});
-        break;
-      default:
-        break;  // static images and unknown kinds show no value
-    }
+    const Valued v = valued_of(static_cast<std::uint32_t>(i), elements_[i].kind);
     if (v.count > 0) valued_.push_back(v);
   }
   refresh(false);
@@ -195,66 +168,61 @@ bool GaugeCopy::hidden(std::size_t i) {
   return (element(i)->draw_flags & frame::kHideBit) != 0;
 }
 
-Reading GaugeCopy::evaluate(std::size_t i) {
-  Reading out;
-  ElementHeader* r = element(i);
-  switch (elements_[i].kind) {
-    case frame::kNeedle:
-      out.count = 1;
-      out.v[0] = call(as<frame::NeedleElement>(r)->value, r);
+GaugeCopy::Valued GaugeCopy::valued_of(std::uint32_t index, std::uint32_t kind) {
+  using namespace frame;
+  Valued v{index, 0, {0, 0, 0}};
+  auto set = [&v](std::initializer_list<std::size_t> offsets) {
+    for (std::size_t o : offsets) v.offset[v.count++] = static_cast<std::uint32_t>(o);
+  };
+  switch (kind) {
+    case kNeedle:
+      set({offsetof(NeedleElement, value)});
       break;
-    case frame::kString:
-      out.count = 1;
-      out.v[0] = call(as<frame::StringElement>(r)->value, r);
+    case kString:
+      set({offsetof(StringElement, value)});
       break;
-    case frame::kIcon:
-      out.count = 1;
-      out.v[0] = call(as<frame::IconElement>(r)->value, r);
+    case kIcon:
+      set({offsetof(IconElement, value)});
       break;
-    case frame::kSlider: {
-      auto* s = as<frame::SliderElement>(r);
-      out.count = 2;
-      out.v[0] = call(s->value_x, r);
-      out.v[1] = call(s->value_y, r);
+    case kSlider:
+      set({offsetof(SliderElement, value_x), offsetof(SliderElement, value_y)});
       break;
-    }
-    case frame::kMovingImage: {
-      auto* m = as<frame::MovingImageElement>(r);
-      out.count = 2;
-      out.v[0] = call(m->value_x, r);
-      out.v[1] = call(m->value_y, r);
+    case kMovingImage:
+      set({offsetof(MovingImageElement, value_x), offsetof(MovingImageElement, value_y)});
       break;
-    }
-    case frame::kSprite: {
-      auto* s = as<frame::SpriteElement>(r);
-      out.count = 3;
-      out.v[0] = call(s->value_x, r);
-      out.v[1] = call(s->value_y, r);
-      out.v[2] = call(s->value_rot, r);
+    case kSprite:
+      set({offsetof(SpriteElement, value_x), offsetof(SpriteElement, value_y),
+           offsetof(SpriteElement, value_rot)});
       break;
-    }
     default:
       break;  // static images and unknown kinds show no value
   }
+  return v;
+}
+
+void GaugeCopy::call_into(const Valued& v, Reading& r) {
+  // Callbacks are read from the copy at each call.
+  const unsigned char* bytes = elements_[v.index].bytes.data();
+  ElementHeader* e = element(v.index);
+  r.count = v.count;
+  for (std::uint32_t k = 0; k < v.count; ++k) {
+    frame::ElementCallback f = nullptr;
+    std::memcpy(&f, bytes + v.offset[k], sizeof f);
+    r.v[k] = call(f, e);
+  }
+}
+
+Reading GaugeCopy::evaluate(std::size_t i) {
+  Reading out;
+  call_into(valued_of(static_cast<std::uint32_t>(i), elements_[i].kind), out);
   return out;
 }
 
 void GaugeCopy::evaluate_all(std::vector<Reading>& out) {
-  // The calls of evaluate() in one flat loop over the elements that show a
-  // value: this runs for every placement every frame. Callbacks are read
-  // from the copies at each call.
+  // One flat loop over the elements that show a value: this runs for every
+  // placement every frame.
   out.resize(elements_.size());
-  for (const Valued& v : valued_) {
-    const unsigned char* bytes = elements_[v.index].bytes.data();
-    auto* e = reinterpret_cast<ElementHeader*>(elements_[v.index].bytes.data());
-    Reading& r = out[v.index];
-    r.count = v.count;
-    for (std::uint32_t k = 0; k < v.count; ++k) {
-      frame::ElementCallback f = nullptr;
-      std::memcpy(&f, bytes + v.offset[k], sizeof f);
-      r.v[k] = call(f, e);
-    }
-  }
+  for (const Valued& v : valued_) call_into(v, out[v.index]);
 }
 
 std::string GaugeCopy::text(std::size_t i) const {

@@ -78,6 +78,8 @@ class GaugeCopy {
     std::uint32_t count;  // 1..3, as Reading::count
     std::uint32_t offset[3];
   };
+  static Valued valued_of(std::uint32_t index, std::uint32_t kind);
+  void call_into(const Valued& v, Reading& r);
   const GaugeModel& gauge_;
   std::vector<Valued> valued_;
   std::vector<unsigned char> header_;
