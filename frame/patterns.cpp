@@ -38,6 +38,19 @@ double knob_step(double value, int dir, u32 flags, const KnobRange& r) {
   return v;
 }
 
+void knob_accel_step(KnobAccel& k) {
+  if (k.knob_frames > 0) --k.knob_frames;
+  if (k.knob_frames > 0) {
+    if (++k.hold_frames > kKnobAccelHold) {
+      k.hold_frames = kKnobAccelHold + 1;
+      k.step = 5;
+    }
+  } else {
+    k.hold_frames = 0;
+    k.step = 1;
+  }
+}
+
 namespace {
 
 // 10^k for the drum counts: the split needs no pow per drum.

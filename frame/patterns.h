@@ -49,6 +49,20 @@ struct KnobRange {
 // One knob step in direction dir (+1 or -1) by the step for those flags.
 double knob_step(double value, int dir, u32 flags, const KnobRange& r);
 
+// Knob acceleration of the altimeters: every knob action restarts a 10-frame
+// countdown; a knob worked without a pause for more than 90 frames takes
+// fivefold steps until it has been left alone for the countdown.
+inline constexpr int kKnobAccelFrames = 10;
+inline constexpr int kKnobAccelHold = 90;
+struct KnobAccel {
+  int knob_frames = 0;     // set by every action, counted down per frame
+  int hold_frames = 0;     // frames of continuous action, 0..91
+  std::uint8_t step = 1;   // 1, or 5 after more than 90 frames
+};
+inline void knob_touch(KnobAccel& k) { k.knob_frames = kKnobAccelFrames; }
+// Once per frame, before the frame's actions are read.
+void knob_accel_step(KnobAccel& k);
+
 // Drum values of a counter: one value 0..1000 per drum (100 per digit),
 // drum 0 the lowest.
 inline constexpr int kMaxDrums = 8;

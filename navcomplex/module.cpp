@@ -8,6 +8,7 @@
 #include "navcomplex/module.h"
 #include "systems/state.h"
 #include "radio/rsbn.h"
+#include "radio/baro.h"
 #include "nav/sensor_gauges.h"
 #include "nav/tks.h"
 #include "nav/course_indicator.h"
@@ -258,6 +259,7 @@ void define_all(Module& m) {
   nav::define_nvu(m);
   radio::define_receivers(m);
   nav::define_course_indicators(m);
+  radio::define_baro(m);
 }
 
 }  // namespace

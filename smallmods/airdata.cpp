@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame/altimetry.h"
 #include "frame/numeric.h"
 #include "frame/text.h"
 
@@ -51,8 +52,8 @@ double altimeter_mark_10000(const Altimeter& s) { return s.press_dev * -0.144 - 
 void uvid_step(FeetAltimeter& s, double indicated_alt, double setting_hpa, double unit_setting,
                double bus_volts) {
   s.units_factor = feet_factor(unit_setting);
-  s.altitude =
-      (s.uvid_setting_hpa - sane(setting_hpa)) * kFeetPerHpa + sane(indicated_alt) * s.units_factor;
+  s.altitude = frame::feet_altitude(s.uvid_setting_hpa, sane(setting_hpa), sane(indicated_alt),
+                                    s.units_factor);
   s.powered = sane(bus_volts) != 0.0 ? 1 : 0;
 }
 

@@ -66,7 +66,6 @@ double altimeter_mark_10000(const Altimeter& s);
 inline constexpr double kUvidMinHpa = 940.0;
 inline constexpr double kUvidMaxHpa = 1090.0;
 inline constexpr double kUvidStepHpa = 0.5;
-inline constexpr double kFeetPerHpa = 29.527559;
 
 struct FeetAltimeter {
   double uvid_setting_hpa = 1013.0;
