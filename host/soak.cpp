@@ -217,6 +217,12 @@ std::string soak_script(const SoakInventory& inv, std::uint64_t seed, std::uint6
       line(l);
     } else if (pick < 65) {
       if (inv.vars.empty()) continue;
+      // A healthy main bus now and then, so that the systems also spend
+      // long stretches powered and reach their working states.
+      if (r.chance(0.15)) {
+        line("var 753 28");
+        continue;
+      }
       line(frame::format_string("var %u ", inv.vars[r.below(inv.vars.size())]) +
            hostile_value(r));
     } else if (pick < 68) {
