@@ -32,19 +32,15 @@ struct HostVars {
 };
 constinit std::array<HostVars, 2> g_vars{};
 
-double look(frame::ModuleVar& v) {
-  frame::host().lookup_var(&v);
-  return v.value;
-}
 
 RadioAltimeterInputs read_inputs(HostVars& v) {
   RadioAltimeterInputs in;
-  in.raw_height = look(v.raw_height);
-  in.bank_deg = look(v.bank);
-  in.pitch_deg = look(v.pitch);
-  in.on_ground = look(v.on_ground);
-  in.static_pressure = look(v.static_pressure);
-  in.tick = look(v.tick);
+  in.raw_height = frame::read_var(v.raw_height);
+  in.bank_deg = frame::read_var(v.bank);
+  in.pitch_deg = frame::read_var(v.pitch);
+  in.on_ground = frame::read_var(v.on_ground);
+  in.static_pressure = frame::read_var(v.static_pressure);
+  in.tick = frame::read_var(v.tick);
   in.main_bus = frame::systems().electrical.main_bus;
   return in;
 }

@@ -261,6 +261,23 @@ Module* current_module();
 // not provided one (calls then do nothing and return defaults).
 const PanelServices& host();
 
+// The host's current value of a module variable, looked up anew: the one
+// place a module reads a variable's value from its record. The form with an
+// id sets the record's id first (records shared by several ids); the form
+// with only an id uses a record of its own for the one reading.
+inline double read_var(ModuleVar& v) {
+  host().lookup_var(&v);
+  return v.value;
+}
+inline double read_var(ModuleVar& v, u32 id) {
+  v.id = id;
+  return read_var(v);
+}
+inline double read_var(u32 id) {
+  ModuleVar v{id, nullptr, 0, 0.0, 0.0};
+  return read_var(v);
+}
+
 // How many trampolines of each kind the modules of one process may use:
 // mouse areas, element callbacks (one per value of an element), tooltip
 // arguments.

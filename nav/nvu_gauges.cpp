@@ -47,11 +47,6 @@ constinit FrameClock g_clock{};
 constinit frame::ModuleVar g_sim_rate{336, nullptr, 0, 0.0, 0.0};  // 0x150
 constinit frame::ModuleVar g_sim_time{604, nullptr, 0, 0.0, 0.0};  // 0x25C
 
-double look(frame::ModuleVar& v, u32 id) {
-  v.id = id;
-  frame::host().lookup_var(&v);
-  return v.value;
-}
 
 // The counter's interval since the last frame; the first frame has none
 // and counts as a long one.
@@ -92,9 +87,9 @@ NvuInputs gather_inputs() {
   in.rsbn_slant_range = r.slant_range_m;
   in.map_angle = r.map_angle_deg;
   in.ap_zero_speed = autopilot_zeroes_ground_speed_not_built();
-  in.sim_rate = look(g_sim_rate, 336);
+  in.sim_rate = frame::read_var(g_sim_rate, 336);
   in.frame_seconds = counter_interval();
-  in.sim_time = look(g_sim_time, 604);
+  in.sim_time = frame::read_var(g_sim_time, 604);
   return in;
 }
 

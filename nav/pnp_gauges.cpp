@@ -32,11 +32,6 @@ constinit AutopilotCourseValues g_autopilot{};
 constexpr u32 kMagneticHeadingVar = 81;
 constinit ModuleVar g_magnetic_heading{kMagneticHeadingVar, nullptr, 0, 0.0, 0.0};
 
-double look(ModuleVar& v, u32 id) {
-  v.id = id;
-  frame::host().lookup_var(&v);
-  return v.value;
-}
 
 // The navigation computer's values the indicators read (NVU_Sys's record).
 NvuIndicatorValues nvu_values_for_indicators() {
@@ -64,7 +59,7 @@ PnpInputs inputs(bool right) {
   in.rx = radio::radio().rx;
   in.nvu = nvu_values_for_indicators();
   in.gps = GpsValues{p.azs_nav_i21_gps == 2 ? 1 : 0, gps.lateral_deviation, gps.track_difference};
-  in.host_magnetic_heading = look(g_magnetic_heading, kMagneticHeadingVar);
+  in.host_magnetic_heading = frame::read_var(g_magnetic_heading, kMagneticHeadingVar);
   in.ap = g_autopilot;
   in.selected_track_error = selected_track_error(g_autopilot, g_left, g_right);
   in.zk_sel = p.key_pnp_zk_sel;

@@ -28,20 +28,16 @@ constinit ModuleVar g_true_heading{86, nullptr, 0, 0.0, 0.0};   // 0x56, degrees
 constinit ModuleVar g_mach{64, nullptr, 0, 0.0, 0.0};           // 0x40, 1/20480
 constinit ModuleVar g_oat{341, nullptr, 0, 0.0, 0.0};           // 0x155, Celsius
 
-double look(ModuleVar& v) {
-  frame::host().lookup_var(&v);
-  return v.value;
-}
 
 DissInputs read_diss_inputs() {
   DissInputs in;
-  in.ground_speed_fps = look(g_ground_speed);
-  in.second_speed_fps = look(g_second_speed);
-  in.north_fps = look(g_north_speed);
-  in.east_fps = look(g_east_speed);
-  in.pitch_deg = look(g_pitch);
-  in.bank_deg = look(g_bank);
-  in.true_heading_deg = look(g_true_heading);
+  in.ground_speed_fps = frame::read_var(g_ground_speed);
+  in.second_speed_fps = frame::read_var(g_second_speed);
+  in.north_fps = frame::read_var(g_north_speed);
+  in.east_fps = frame::read_var(g_east_speed);
+  in.pitch_deg = frame::read_var(g_pitch);
+  in.bank_deg = frame::read_var(g_bank);
+  in.true_heading_deg = frame::read_var(g_true_heading);
   return in;
 }
 
@@ -65,7 +61,7 @@ void define_air_data(frame::Module& m) {
   frame::GaugeDef& g = m.gauge("SVS_Control");
   SvsState& s = svs();
   g.area("svs_test_frames", frame::AreaOptions{}, [&s](frame::u32) { svs_start_test(s); });
-  g.every_frame([&s] { svs_step(s, SvsInputs{look(g_mach), look(g_oat)}); });
+  g.every_frame([&s] { svs_step(s, SvsInputs{frame::read_var(g_mach), frame::read_var(g_oat)}); });
 }
 
 void define_speed_indicator(frame::Module& m) {

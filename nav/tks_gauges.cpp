@@ -44,25 +44,21 @@ struct HostRecords {
 };
 constinit HostRecords g_vars{};
 
-double look(ModuleVar& v) {
-  frame::host().lookup_var(&v);
-  return v.value;
-}
 
 TksRawHost read_host() {
   HostRecords& r = g_vars;
   TksRawHost raw;
-  raw.latitude = look(r.latitude);
-  raw.longitude = look(r.longitude);
-  raw.bank = look(r.bank);
-  raw.magnetic_heading = look(r.magnetic_heading);
-  raw.magnetic_variation = look(r.magnetic_variation);
-  raw.true_heading = look(r.true_heading);
-  raw.sim_rate = look(r.sim_rate);
-  raw.clock_seconds = look(r.clock_seconds);
-  raw.tick = look(r.tick);
-  raw.ground_speed = look(r.ground_speed);
-  raw.sim_time = look(r.sim_time);
+  raw.latitude = frame::read_var(r.latitude);
+  raw.longitude = frame::read_var(r.longitude);
+  raw.bank = frame::read_var(r.bank);
+  raw.magnetic_heading = frame::read_var(r.magnetic_heading);
+  raw.magnetic_variation = frame::read_var(r.magnetic_variation);
+  raw.true_heading = frame::read_var(r.true_heading);
+  raw.sim_rate = frame::read_var(r.sim_rate);
+  raw.clock_seconds = frame::read_var(r.clock_seconds);
+  raw.tick = frame::read_var(r.tick);
+  raw.ground_speed = frame::read_var(r.ground_speed);
+  raw.sim_time = frame::read_var(r.sim_time);
   return raw;
 }
 
@@ -134,8 +130,8 @@ void bind_outside(frame::BoundNames& bound) {
 
 // Service 14: the initial errors, from the tick count and longitude now.
 void seed_errors() {
-  const double tick = look(g_vars.tick);
-  const double lon = look(g_vars.longitude) * kLongitudeUnit;
+  const double tick = frame::read_var(g_vars.tick);
+  const double lon = frame::read_var(g_vars.longitude) * kLongitudeUnit;
   tks_seed(tks(), tick, std::isfinite(lon) ? lon : g_host.longitude);
 }
 

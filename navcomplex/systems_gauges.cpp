@@ -17,9 +17,7 @@ constexpr u32 kMainBusVolts = 753;  // 0x2F1
 constinit ModuleVar g_bus_volts{kMainBusVolts, nullptr, 0, 0.0, 0.0};
 
 void update_electrical() {
-  g_bus_volts.id = kMainBusVolts;
-  host().lookup_var(&g_bus_volts);
-  const double v = g_bus_volts.value;
+  const double v = read_var(g_bus_volts, kMainBusVolts);
   Electrical& e = systems().electrical;
   e.main_bus_volts = std::isnan(v) ? 0.0 : v;
   e.main_bus = bus_powered(v);

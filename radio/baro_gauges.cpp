@@ -31,15 +31,10 @@ constexpr frame::u32 kBusVoltsVar = 753;
 constexpr int kKeyVbeHpaInc = 151;
 constexpr int kKeyVbeHpaDec = 152;
 
-double look_up(frame::u32 id) {
-  frame::ModuleVar v{id, nullptr, 0, 0.0, 0.0};
-  frame::host().lookup_var(&v);
-  return v.value;
-}
 
 void read(SimAltimeter& s) {
-  read_sim(s, look_up(kAltVar), look_up(kHpaVar), look_up(kInHgVar), look_up(kUnitsVar),
-           look_up(kTickVar));
+  read_sim(s, frame::read_var(kAltVar), frame::read_var(kHpaVar), frame::read_var(kInHgVar), frame::read_var(kUnitsVar),
+           frame::read_var(kTickVar));
 }
 
 void send(SetEvent e) {
@@ -116,7 +111,7 @@ void define_vbe(frame::Module& m) {
     read(s.vbe_sim);
     VbeInputs in;
     in.breaker = frame::systems().power.vbe1_power;
-    in.bus_ok = frame::bus_powered(look_up(kBusVoltsVar));
+    in.bus_ok = frame::bus_powered(frame::read_var(kBusVoltsVar));
     in.alert_tone = true;
     vbe_step(s.vbe1, s.vbe_sim, in);
     send(vbe_keys(s.vbe1, key_down(kKeyVbeHpaInc), key_down(kKeyVbeHpaDec)));

@@ -32,11 +32,6 @@ constexpr ReceiverIds kIds[2] = {{24, 65708, 45, 65716}, {27, 65709, 54, 65717}}
 constinit ModuleVar g_freq[2] = {{24, nullptr, 0, 0.0, 0.0}, {27, nullptr, 0, 0.0, 0.0}};
 constinit ModuleVar g_course[2] = {{45, nullptr, 0, 0.0, 0.0}, {54, nullptr, 0, 0.0, 0.0}};
 
-double look(ModuleVar& v, u32 id) {
-  v.id = id;
-  frame::host().lookup_var(&v);
-  return v.value;
-}
 
 // A value shown only while the receiver is powered.
 double while_powered(const NavReceiver& r, double v) { return r.powered == 1 ? v : -1.0; }
@@ -82,7 +77,7 @@ void define_panel(frame::Module& m, int n) {
   g.every_frame([&r, ids, n] {
     if (const auto bcd = panel_frame_send(r, frame::systems().electrical.main_bus))
       frame::host().trigger_key_event(ids.freq_event, *bcd);
-    panel_frame_read(r, look(g_freq[n], ids.freq_token));
+    panel_frame_read(r, frame::read_var(g_freq[n], ids.freq_token));
   });
 }
 
@@ -111,7 +106,7 @@ void define_course_selector(frame::Module& m, int n) {
     });
   }
 
-  g.every_frame([&r, ids, n] { obs_frame(r, look(g_course[n], ids.course_token)); });
+  g.every_frame([&r, ids, n] { obs_frame(r, frame::read_var(g_course[n], ids.course_token)); });
 }
 
 void define_select(frame::Module& m) {

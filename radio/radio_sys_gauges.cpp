@@ -42,11 +42,6 @@ struct HostRecords {
 constinit HostRecords g_vars{};
 constexpr u32 kIds[2][7] = {{42, 43, 44, 31, 25, 40, 550}, {51, 52, 53, 35, 28, 50, 59}};
 
-double look(ModuleVar& v, u32 id) {
-  v.id = id;
-  frame::host().lookup_var(&v);
-  return v.value;
-}
 
 RadioInputs read_host() {
   RadioInputs in;
@@ -54,18 +49,18 @@ RadioInputs read_host() {
     HostRecords::Receiver& rec = g_vars.rx[n];
     RadioInputs::Receiver& v = in.rx[n];
     const u32* id = kIds[n];
-    v.flags = look(rec.flags, id[0]);
-    v.to_from = look(rec.to_from, id[1]);
-    v.gs_valid = look(rec.gs_valid, id[2]);
-    v.dme_nm = look(rec.dme, id[3]);
-    v.radial = look(rec.radial, id[4]);
-    v.cdi = look(rec.cdi, id[5]);
-    v.rmi = look(rec.rmi, id[6]);
+    v.flags = frame::read_var(rec.flags, id[0]);
+    v.to_from = frame::read_var(rec.to_from, id[1]);
+    v.gs_valid = frame::read_var(rec.gs_valid, id[2]);
+    v.dme_nm = frame::read_var(rec.dme, id[3]);
+    v.radial = frame::read_var(rec.radial, id[4]);
+    v.cdi = frame::read_var(rec.cdi, id[5]);
+    v.rmi = frame::read_var(rec.rmi, id[6]);
   }
-  in.gs_needle_1 = look(g_vars.gs_needle, 41);
-  in.marker = look(g_vars.marker, 354);
-  in.ground_fps = look(g_vars.ground_speed, 551);
-  in.time_counter = look(g_vars.time_counter, 557);
+  in.gs_needle_1 = frame::read_var(g_vars.gs_needle, 41);
+  in.marker = frame::read_var(g_vars.marker, 354);
+  in.ground_fps = frame::read_var(g_vars.ground_speed, 551);
+  in.time_counter = frame::read_var(g_vars.time_counter, 557);
   in.main_bus = frame::systems().electrical.main_bus;
   return in;
 }

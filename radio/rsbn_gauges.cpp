@@ -34,20 +34,15 @@ constinit frame::ModuleVar g_lon{kLonVar, nullptr, 0, 0.0, 0.0};
 constinit frame::ModuleVar g_alt{kAltVar, nullptr, 0, 0.0, 0.0};
 constinit frame::ModuleVar g_bus{kBusVoltsVar, nullptr, 0, 0.0, 0.0};
 
-double look_up(frame::ModuleVar& v, frame::u32 id) {
-  v.id = id;
-  frame::host().lookup_var(&v);
-  return v.value;
-}
 
 void rsbn_sys_frame() {
   const frame::Positions& p = frame::systems().positions;
   RsbnInputs in;
-  in.bus_volts = look_up(g_bus, kBusVoltsVar);
-  in.tick = look_up(g_tick, kTickVar);
-  in.lat_deg = look_up(g_lat, kLatVar) * kLatUnitDeg;
-  in.lon_deg = look_up(g_lon, kLonVar) * kLonUnitDeg;
-  in.alt_m = look_up(g_alt, kAltVar);
+  in.bus_volts = frame::read_var(g_bus, kBusVoltsVar);
+  in.tick = frame::read_var(g_tick, kTickVar);
+  in.lat_deg = frame::read_var(g_lat, kLatVar) * kLatUnitDeg;
+  in.lon_deg = frame::read_var(g_lon, kLonVar) * kLonUnitDeg;
+  in.alt_m = frame::read_var(g_alt, kAltVar);
   in.master_switch = p.azs_rsbn_vkl;
   in.ident_switch = p.azs_rsbn_opozn;
   rsbn_step(g_rsbn, g_beacons, in);

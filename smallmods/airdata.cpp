@@ -115,7 +115,7 @@ void define_altimeter(frame::Module& m, Altimeter& s) {
   event_knob(g, "altimeter_setting", std::move(knob));
 
   g.every_frame([&s, window] {
-    altimeter_step(s, read(s.alt_var), read(s.inhg_var), read(s.units_var));
+    altimeter_step(s, frame::read_var(s.alt_var), frame::read_var(s.inhg_var), frame::read_var(s.units_var));
     // Shown while positive, so a click shows it for 120 frames.
     for (const frame::Elem& e : window) e.hide(s.press_window <= 0);
     if (s.press_window > 0) --s.press_window;
@@ -136,7 +136,7 @@ void define_uvid(frame::Module& m, FeetAltimeter& s) {
   knob.flags = frame::kMouseLeft;
   frame::knob(g, "uvid_setting_hpa", s.uvid_setting_hpa, knob);
   g.every_frame(
-      [&s] { uvid_step(s, read(s.alt_var), read(s.hpa_var), read(s.units_var), read(s.bus_var)); });
+      [&s] { uvid_step(s, frame::read_var(s.alt_var), frame::read_var(s.hpa_var), frame::read_var(s.units_var), frame::read_var(s.bus_var)); });
 }
 
 void define_uvo(frame::Module& m, Uvo& s) {
@@ -148,20 +148,20 @@ void define_uvo(frame::Module& m, Uvo& s) {
   knob.dec_event = kAltimeterDownEvent;
   knob.inc_event = kAltimeterUpEvent;
   event_knob(g, "altimeter_setting", std::move(knob));
-  g.every_frame([&s] { uvo_step(s, read(s.alt_var), read(s.inhg_var), read(s.units_var)); });
+  g.every_frame([&s] { uvo_step(s, frame::read_var(s.alt_var), frame::read_var(s.inhg_var), frame::read_var(s.units_var)); });
 }
 
 void define_um1(frame::Module& m, MachMeter& s) {
   frame::GaugeDef& g = m.gauge("UM_1");
   frame::needle(g, "mach", "degrees: Mach x 360 + 36, 144..396", [&s] { return um1_needle(s); });
-  g.every_frame([&s] { s.mach_units = sane(read(s.mach_var)); });
+  g.every_frame([&s] { s.mach_units = sane(frame::read_var(s.mach_var)); });
 }
 
 void define_usi(frame::Module& m, CombinedSpeed& s) {
   frame::GaugeDef& g = m.gauge("US_I");
   frame::needle(g, "ias", "degrees: IAS km/h (125..1000) x 0.4 - 140",
                 [&s] { return usi_needle(s); });
-  g.every_frame([&s] { s.ias_kmh = sane(read(s.ias_var)) * kKmhPerKnot; });
+  g.every_frame([&s] { s.ias_kmh = sane(frame::read_var(s.ias_var)) * kKmhPerKnot; });
 }
 
 }  // namespace

@@ -11,11 +11,6 @@
 
 namespace smallmods {
 
-double read(ModuleVar& v) {
-  frame::host().lookup_var(&v);
-  return v.value;
-}
-
 double sane(double v) {
   constexpr double kBound = 1e12;
   if (!std::isfinite(v)) return 0.0;
@@ -71,7 +66,7 @@ void define_speed_indicator(frame::Module& m, const char* gauge, SpeedIndicator&
       g, "tas",
       frame::format_string("TAS km/h (IAS x sqrt density ratio), %g..%g", l.tas_lo, l.tas_hi),
       [&s] { return tas_needle(s); });
-  g.every_frame([&s] { speed_indicator_step(s, read(s.ias_var), read(s.pressure_var)); });
+  g.every_frame([&s] { speed_indicator_step(s, frame::read_var(s.ias_var), frame::read_var(s.pressure_var)); });
 }
 
 // Mach indicator --------------------------------------------------------------
@@ -90,7 +85,7 @@ void define_mach_indicator(frame::Module& m, MachIndicator& s) {
   frame::needle(g, "critical_mach",
                 frame::format_string("critical Mach pointer (%.2f)", s.critical_mach),
                 [&s] { return s.critical_mach; });
-  g.every_frame([&s] { mach_indicator_step(s, read(s.mach_var)); });
+  g.every_frame([&s] { mach_indicator_step(s, frame::read_var(s.mach_var)); });
 }
 
 // Vertical-speed indicator --------------------------------------------------------
@@ -103,7 +98,7 @@ void define_variometer(frame::Module& m, Variometer& s) {
   frame::GaugeDef& g = m.gauge("VAR_30");
   frame::needle(g, "vs", frame::format_string("vertical speed m/s, -%g..%g", kVsLimit, kVsLimit),
                 [&s] { return vs_needle(s); });
-  g.every_frame([&s] { variometer_step(s, read(s.vs_var)); });
+  g.every_frame([&s] { variometer_step(s, frame::read_var(s.vs_var)); });
 }
 
 // Transponder ------------------------------------------------------------------
@@ -137,7 +132,7 @@ void define_transponder(frame::Module& m, Transponder& s) {
     knob.allowed = [&s, i](int dir) { return xpdr_may_step(s.xpdr_digit[i], dir); };
     event_knob(g, label, std::move(knob));
   }
-  g.every_frame([&s] { transponder_step(s, read(s.code_var)); });
+  g.every_frame([&s] { transponder_step(s, frame::read_var(s.code_var)); });
 }
 
 // Outside-air thermometer --------------------------------------------------------
@@ -150,7 +145,7 @@ void define_thermometer(frame::Module& m, Thermometer& s) {
   frame::GaugeDef& g = m.gauge("AmbTemp");
   frame::needle(g, "temperature", "degrees: variable 350 x 256, 1 per degree C",
                 [&s] { return temp_needle(s); });
-  g.every_frame([&s] { thermometer_step(s, read(s.temp_var)); });
+  g.every_frame([&s] { thermometer_step(s, frame::read_var(s.temp_var)); });
 }
 
 // Knobs that act through key events --------------------------------------------

@@ -39,9 +39,6 @@ inline constexpr u32 kCom2 = 870;                // COM 2 frequency, BCD16
 
 constexpr ModuleVar module_var(u32 id) { return ModuleVar{id, nullptr, 0, 0.0, 0.0}; }
 
-// The host's current value of `v`.
-double read(ModuleVar& v);
-
 // A host value made safe for the formulas: NaN and infinities read as 0,
 // finite values beyond +-1e12 as that bound.
 double sane(double v);

@@ -34,7 +34,7 @@ void define_com_panel(frame::Module& m, const ComPanelSpec& spec, ComPanel& s) {
   event_knob(
       g, "fraction",
       EventKnob{spec.fraction_down, spec.fraction_up, lower(fraction), upper(fraction), {}, {}});
-  g.every_frame([&s] { com_step(s, read(s.freq_var)); });
+  g.every_frame([&s] { com_step(s, frame::read_var(s.freq_var)); });
 }
 
 void define_radiopanel(frame::Module& m, RadiopanelState& s) {

@@ -223,16 +223,11 @@ GaugeHeader g_raw_empty{};
 constexpr u32 kFaultValue = 0x3000;
 constexpr u32 kFaultText = 0x3001;
 constexpr std::uint16_t kFaultyCapacity = 4;
-double lookup(u32 id) {
-  ModuleVar v{id, nullptr, 0, 0.0, 0.0};
-  host().lookup_var(&v);
-  return v.value;
-}
-double GAU_CALL faulty_needle(ElementHeader*) { return lookup(kFaultValue); }
+double GAU_CALL faulty_needle(ElementHeader*) { return read_var(kFaultValue); }
 double GAU_CALL faulty_text(ElementHeader* e) {
   char* buf = reinterpret_cast<StringElement*>(e)->text;
   if (buf == nullptr) return 0.0;
-  if (lookup(kFaultText) != 0.0) {
+  if (read_var(kFaultText) != 0.0) {
     for (int i = 0; i <= kFaultyCapacity; ++i) buf[i] = 'x';
   } else {
     buf[0] = 'o';
