@@ -5,11 +5,11 @@
 // record's address, through bytes behind a record or through the
 // simulator's fields fails at once.
 //
-// Before every frame (and every evaluation) the copy takes the module's
-// fields afresh from the module's records: what the module changes in its
-// own records (a hidden element) shows from the next frame on. The
-// simulator's fields are then the host's: in strict mode they hold a pattern
-// (kSimPattern bytes), and so do the bytes behind each copied record.
+// The copy takes the module's fields at install and keeps them, as the
+// simulator does: a module hides an element through the record its callback
+// is handed. The simulator's fields are the host's: in strict mode they hold
+// a pattern (kSimPattern bytes), filled again before every frame and
+// reading, and so do the bytes behind each copied record.
 #pragma once
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 //   start   service 2 (and the install routine) for every placed gauge, then
 //           4 (and initialize) for all, then 14 for all
 //   frame   clocks and world one step, then for each placement in order:
-//           its records refreshed, service 6, the update routine, every
+//           its copy's pattern refilled (strict), service 6, the update routine, every
 //           element callback
 //   click   the area's handler; no frame passes
 //   attach  service 14 again
