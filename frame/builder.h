@@ -274,8 +274,8 @@ inline double read_var(ModuleVar& v, u32 id) {
   return read_var(v);
 }
 inline double read_var(u32 id) {
-  ModuleVar v{id, nullptr, 0, 0.0, 0.0};
-  return read_var(v);
+  ModuleVar v{};
+  return read_var(v, id);
 }
 
 // How many trampolines of each kind the modules of one process may use:
