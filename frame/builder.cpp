@@ -48,11 +48,11 @@ double run_text(const GaugeDef::ElemCtx& ctx, ElementHeader* e) {
 }
 
 // Every element callback is one of a pool of trampolines: slot I calls the
-// closure bound to it (a value of the element, or its text).
-enum class Which : std::uint8_t { kV0, kV1, kV2, kText };
+// closure bound to it (a value of the element, or, with `fn` null, its
+// text).
 struct ElemSlot {
   const GaugeDef::ElemCtx* ctx = nullptr;
-  Which which = Which::kV0;
+  const ValueFn* fn = nullptr;
 };
 ElemSlot g_elem_slots[kElementSlots] = {};
 
@@ -68,21 +68,7 @@ template <std::size_t I>
 double GAU_CALL elem_trampoline(ElementHeader* e) {
   const ElemSlot& s = g_elem_slots[I];
   if (!s.ctx) return 0.0;
-  double v = 0.0;
-  switch (s.which) {
-    case Which::kV0:
-      v = call(s.ctx->v0);
-      break;
-    case Which::kV1:
-      v = call(s.ctx->v1);
-      break;
-    case Which::kV2:
-      v = call(s.ctx->v2);
-      break;
-    case Which::kText:
-      v = run_text(*s.ctx, e);
-      break;
-  }
+  const double v = s.fn != nullptr ? call(*s.fn) : run_text(*s.ctx, e);
   hand_on_hidden(*s.ctx, e);  // after the closure, which may hide it
   return v;
 }
@@ -668,10 +654,10 @@ std::size_t Module::take_slot(const ClickFn* fn) {
 ElementCallback Module::take_element_slot(const GaugeDef::ElemCtx* ctx, int which) {
   for (std::size_t s = 0; s < kElementSlots; ++s) {
     if (g_elem_slots[s].ctx == nullptr) {
-      g_elem_slots[s] = ElemSlot{ctx, which == kTextCallback ? Which::kText
-                                      : which == 1           ? Which::kV1
-                                      : which == 2           ? Which::kV2
-                                                             : Which::kV0};
+      g_elem_slots[s] = ElemSlot{ctx, which == kTextCallback ? nullptr
+                                      : which == 1           ? &ctx->v1
+                                      : which == 2           ? &ctx->v2
+                                                             : &ctx->v0};
       elem_slots_.push_back(s);
       return kElemTrampolines[s];
     }

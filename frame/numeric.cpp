@@ -9,10 +9,15 @@ namespace frame {
 
 // The angles wrap360 does not return as they are.
 double wrap360_outside(double deg) {
-  // fmod is the identity inside (-360, 360): those skip the division and
-  // give the same result.
+  // fmod is the identity inside (-360, 360), and one turn off within a turn
+  // beyond (the difference is exact there): those skip the division and give
+  // the same result.
   double r = deg;
-  if (!(deg > -360.0 && deg < 360.0)) {
+  if (deg >= 360.0 && deg < 720.0) {
+    r = deg - 360.0;
+  } else if (deg > -720.0 && deg <= -360.0) {
+    r = deg + 360.0;
+  } else if (!(deg > -360.0 && deg < 360.0)) {
     if (!std::isfinite(deg)) return 0.0;
     r = std::fmod(deg, 360.0);
   }

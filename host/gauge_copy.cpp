@@ -128,7 +128,8 @@ GaugeCopy::GaugeCopy(const GaugeModel& gauge)
   }
   root_list_ = {elements_.empty() ? nullptr : element(0), nullptr};
   for (std::size_t i = 0; i < elements_.size(); ++i) {
-    const Valued v = valued_of(static_cast<std::uint32_t>(i), elements_[i].kind);
+    const Valued v =
+        valued_of(elements_[i].bytes.data(), static_cast<std::uint32_t>(i), elements_[i].kind);
     if (v.count > 0) valued_.push_back(v);
   }
   refresh(false);
@@ -168,9 +169,10 @@ bool GaugeCopy::hidden(std::size_t i) {
   return (element(i)->draw_flags & frame::kHideBit) != 0;
 }
 
-GaugeCopy::Valued GaugeCopy::valued_of(std::uint32_t index, std::uint32_t kind) {
+GaugeCopy::Valued GaugeCopy::valued_of(unsigned char* bytes, std::uint32_t index,
+                                       std::uint32_t kind) {
   using namespace frame;
-  Valued v{index, 0, {0, 0, 0}};
+  Valued v{bytes, index, 0, {0, 0, 0}};
   auto set = [&v](std::initializer_list<std::size_t> offsets) {
     for (std::size_t o : offsets) v.offset[v.count++] = static_cast<std::uint32_t>(o);
   };
@@ -202,27 +204,39 @@ GaugeCopy::Valued GaugeCopy::valued_of(std::uint32_t index, std::uint32_t kind) 
 
 void GaugeCopy::call_into(const Valued& v, Reading& r) {
   // Callbacks are read from the copy at each call.
-  const unsigned char* bytes = elements_[v.index].bytes.data();
-  ElementHeader* e = element(v.index);
+  auto* e = reinterpret_cast<ElementHeader*>(v.bytes);
   r.count = v.count;
   for (std::uint32_t k = 0; k < v.count; ++k) {
     frame::ElementCallback f = nullptr;
-    std::memcpy(&f, bytes + v.offset[k], sizeof f);
+    std::memcpy(&f, v.bytes + v.offset[k], sizeof f);
     r.v[k] = call(f, e);
   }
 }
 
 Reading GaugeCopy::evaluate(std::size_t i) {
   Reading out;
-  call_into(valued_of(static_cast<std::uint32_t>(i), elements_[i].kind), out);
+  call_into(valued_of(elements_[i].bytes.data(), static_cast<std::uint32_t>(i), elements_[i].kind),
+            out);
   return out;
 }
 
 void GaugeCopy::evaluate_all(std::vector<Reading>& out) {
   // One flat loop over the elements that show a value: this runs for every
   // placement every frame.
-  out.resize(elements_.size());
-  for (const Valued& v : valued_) call_into(v, out[v.index]);
+  if (out.size() != elements_.size()) out.resize(elements_.size());
+  Reading* readings = out.data();
+  for (const Valued& v : valued_) call_into(v, readings[v.index]);
+}
+
+void GaugeCopy::append_calls(std::vector<ValueCall>& calls, std::vector<Reading>& out) {
+  if (out.size() != elements_.size()) out.resize(elements_.size());
+  for (const Valued& v : valued_) {
+    Reading& r = out[v.index];
+    r.count = v.count;
+    for (std::uint32_t k = 0; k < v.count; ++k)
+      calls.push_back(
+          ValueCall{v.bytes + v.offset[k], reinterpret_cast<ElementHeader*>(v.bytes), &r.v[k]});
+  }
 }
 
 std::string GaugeCopy::text(std::size_t i) const {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,24 @@ namespace host {
 inline constexpr unsigned char kSimPattern = 0xA5;
 // Pattern bytes behind every copied record.
 inline constexpr std::size_t kGuardBytes = 64;
+
+// One value callback of a copied element, ready to run: where the callback
+// sits in the copy (read at each call), the copy it is called with, and
+// where its value goes.
+struct ValueCall {
+  const unsigned char* slot;
+  frame::ElementHeader* element;
+  double* out;
+};
+
+// Runs [first, last) in order; a null callback reads 0.
+inline void run_calls(const ValueCall* first, const ValueCall* last) {
+  for (; first != last; ++first) {
+    frame::ElementCallback f = nullptr;
+    std::memcpy(&f, first->slot, sizeof f);
+    *first->out = f != nullptr ? f(first->element) : 0.0;
+  }
+}
 
 class GaugeCopy {
  public:
@@ -51,6 +70,9 @@ class GaugeCopy {
   // Calls element i's value callbacks (null ones read 0).
   Reading evaluate(std::size_t i);
   void evaluate_all(std::vector<Reading>& out);
+  // The same calls as evaluate_all, appended to `calls` to run later into
+  // `out` (sized as the elements, and kept there); the counts are set now.
+  void append_calls(std::vector<ValueCall>& calls, std::vector<Reading>& out);
   // The text element i's callback left in the host's buffer.
   std::string text(std::size_t i) const;
   // Characters the host's buffer of text element i holds before its
@@ -73,13 +95,15 @@ class GaugeCopy {
     std::vector<char> text;                  // strings: the host's buffer
   };
   // An element that shows a value: where its callbacks sit in its record.
+  // `bytes` is the copy's record, fixed from construction on.
   struct Valued {
+    unsigned char* bytes;
     std::uint32_t index;
     std::uint32_t count;  // 1..3, as Reading::count
     std::uint32_t offset[3];
   };
-  static Valued valued_of(std::uint32_t index, std::uint32_t kind);
-  void call_into(const Valued& v, Reading& r);
+  static Valued valued_of(unsigned char* bytes, std::uint32_t index, std::uint32_t kind);
+  static void call_into(const Valued& v, Reading& r);
   const GaugeModel& gauge_;
   std::vector<Valued> valued_;
   std::vector<unsigned char> header_;

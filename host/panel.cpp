@@ -120,11 +120,16 @@ bool Panel::place(GaugeModel& gauge, std::string* error) {
     // The simulator loading the panel again: the killed placements are gone
     // and the new ones start afresh.
     placements_.clear();
+    calls_.clear();
     state_ = State::kIdle;
   }
   placements_.push_back(Placement{&gauge, std::make_unique<GaugeCopy>(gauge), false});
-  placements_.back().copy->refresh(strict_);
-  if (state_ == State::kStarted) start_one(placements_.back());
+  Placement& p = placements_.back();
+  p.copy->refresh(strict_);
+  p.first_call = calls_.size();
+  p.copy->append_calls(calls_, gauge.readings);
+  p.end_call = calls_.size();
+  if (state_ == State::kStarted) start_one(p);
   return sound(error);
 }
 
@@ -180,7 +185,7 @@ void Panel::one_frame() {
     refresh(*p.copy);
     service(p, frame::kPreUpdate);
     if (p.copy->header()->update != nullptr) p.copy->header()->update();
-    p.copy->evaluate_all(p.gauge->readings);
+    run_calls(calls_.data() + p.first_call, calls_.data() + p.end_call);
     p.gauge->epoch = epoch_;
     if (checking_) check(p);
   }
@@ -228,7 +233,7 @@ void Panel::timed_frame() {
     t1 = Clock::now();
     p.service6 += t1 - t0;
     t0 = t1;
-    p.copy->evaluate_all(p.gauge->readings);
+    run_calls(calls_.data() + p.first_call, calls_.data() + p.end_call);
     p.gauge->epoch = epoch_;
     if (checking_) check(p);
     t1 = Clock::now();
@@ -311,6 +316,7 @@ void Panel::finish() {
   // Records of the modules are about to go: nothing may point at them.
   host_.names().forget_modules();
   placements_.clear();
+  calls_.clear();
   views_.clear();
   modules_.clear();
 }

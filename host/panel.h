@@ -123,6 +123,7 @@ class Panel {
     GaugeModel* gauge;
     std::unique_ptr<GaugeCopy> copy;
     bool started;
+    std::size_t first_call = 0, end_call = 0;  // its value calls in calls_
     std::chrono::nanoseconds service6{0};
     std::chrono::nanoseconds elements{0};
   };
@@ -149,6 +150,9 @@ class Panel {
   Host& host_;
   std::vector<std::unique_ptr<LoadedModule>> modules_;
   std::vector<Placement> placements_;
+  // Every placement's value callbacks in one flat list, a slice each: the
+  // per-frame loop over the elements.
+  std::vector<ValueCall> calls_;
   std::vector<std::pair<GaugeModel*, std::unique_ptr<GaugeCopy>>> views_;
   bool strict_ = true;
   State state_ = State::kIdle;
