@@ -60,8 +60,8 @@ ElemSlot g_elem_slots[kElementSlots] = {};
 // the host called with: the host may keep its own copy of each element from
 // install on, and shows or hides by that copy's flags.
 void hand_on_hidden(const GaugeDef::ElemCtx& ctx, ElementHeader* e) {
-  if (e == nullptr || ctx.record == nullptr || e == ctx.record) return;
-  e->draw_flags = (e->draw_flags & ~kHideBit) | (ctx.record->draw_flags & kHideBit);
+  if (e == nullptr || ctx.record == nullptr) return;
+  if (((e->draw_flags ^ ctx.record->draw_flags) & kHideBit) != 0) e->draw_flags ^= kHideBit;
 }
 
 template <std::size_t I>

@@ -17,9 +17,7 @@ Host* g_host = nullptr;
 constexpr std::size_t kMaxName = 256;
 std::string_view name_of(const char* s) {
   if (s == nullptr) return {};
-  std::size_t n = 0;
-  while (n < kMaxName && s[n] != '\0') ++n;
-  return std::string_view(s, n);
+  return std::string_view(s, strnlen(s, kMaxName));
 }
 
 template <ListService S>

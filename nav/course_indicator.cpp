@@ -1,6 +1,7 @@
 #include "nav/course_indicator.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "frame/numeric.h"
 
@@ -191,6 +192,18 @@ PnpReadings pnp_readings(const CourseIndicator& c) {
   const double d = finite_or(c.drift_pointer, 0.0);
   r.drift = d > 20.0 ? -70.0 : d < -20.0 ? -110.0 : d - 90.0;
   return r;
+}
+
+const PnpReadings& pnp_readings(const CourseIndicator& c, PnpReadingsCache& cache) {
+  const std::array<double, 6> in = {c.pointer,   c.card,       c.lateral_bar,
+                                    c.glide_bar, c.zk_marker, c.drift_pointer};
+  // Compared bit for bit: the same inputs, NaN included, give the same readings.
+  if (!cache.valid || std::memcmp(in.data(), cache.inputs.data(), sizeof in) != 0) {
+    cache.readings = pnp_readings(c);
+    cache.inputs = in;
+    cache.valid = true;
+  }
+  return cache.readings;
 }
 
 int distance_knob(int distance_set, int dir, std::uint32_t flags) {

@@ -159,6 +159,14 @@ struct PnpReadings {
   double drift = 0.0;
 };
 PnpReadings pnp_readings(const CourseIndicator& c);
+// pnp_readings kept for the fields it reads: the host asks each needle and
+// bar of an indicator in turn, every frame, for readings of the same state.
+struct PnpReadingsCache {
+  std::array<double, 6> inputs{};
+  bool valid = false;
+  PnpReadings readings;
+};
+const PnpReadings& pnp_readings(const CourseIndicator& c, PnpReadingsCache& cache);
 
 // The number a drum counter of three drums shows for its drum values.
 double drum_number(const std::array<int, 3>& drums);

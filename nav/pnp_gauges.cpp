@@ -26,6 +26,8 @@ using frame::u32;
 
 constinit CourseIndicator g_left{};
 constinit CourseIndicator g_right{};
+constinit PnpReadingsCache g_left_readings{};
+constinit PnpReadingsCache g_right_readings{};
 constinit Ush3State g_ush3{};
 constinit AutopilotCourseValues g_autopilot{};
 
@@ -73,33 +75,34 @@ double flag_picture(int flag) { return flag - 1.0; }
 void define_indicator(frame::Module& m, bool right) {
   GaugeDef& g = m.gauge(right ? "PNP_right" : "PNP_Left");
   CourseIndicator& c = right ? g_right : g_left;
+  PnpReadingsCache& cache = right ? g_right_readings : g_left_readings;
   const frame::Positions& pos = frame::systems().positions;
 
   g.lettering();
   frame::needle(g, "deviation_scale", "pointer - card, 0..360",
-                [&c] { return pnp_readings(c).deviation_scale; });
+                [&c, &cache] { return pnp_readings(c, cache).deviation_scale; });
   const Elem to = frame::needle(g, "to_triangle", "pointer - card - 90, 0..360",
-                                [&c] { return pnp_readings(c).to_triangle; });
+                                [&c, &cache] { return pnp_readings(c, cache).to_triangle; });
   const Elem from = frame::needle(g, "from_triangle", "pointer - card + 90, 0..360",
-                                  [&c] { return pnp_readings(c).from_triangle; });
+                                  [&c, &cache] { return pnp_readings(c, cache).from_triangle; });
   g.sprite("lateral_bar", "shift lateral_bar within +-60, rotation pointer - card",
-           [&c] { return pnp_readings(c).lateral_x; }, [] { return 0.0; },
-           [&c] { return pnp_readings(c).lateral_rot; });
+           [&c, &cache] { return pnp_readings(c, cache).lateral_x; }, [] { return 0.0; },
+           [&c, &cache] { return pnp_readings(c, cache).lateral_rot; });
   Elem glide_bar = g.moving("glide_bar", "shift glide_bar within +-119", nullptr,
-                             [&c] { return pnp_readings(c).glide_y; }, 0.0, kGlideBarLimit);
+                             [&c, &cache] { return pnp_readings(c, cache).glide_y; }, 0.0, kGlideBarLimit);
   g.set_moving_range(glide_bar, 0.0, 0.0, -kGlideBarLimit, kGlideBarLimit);
   g.icon("course_flag", 1, [&c] { return flag_picture(c.course_flag); });
   g.icon("glide_flag", 1, [&c] { return flag_picture(c.glide_flag); });
   g.sprite("card", "rotation: card, degrees (not wrapped)", [] { return 0.0; },
            [] { return 0.0; }, [&c] { return c.card; });
   frame::needle(g, "zk_marker", "set heading - card - 90, 0..360",
-                [&c] { return pnp_readings(c).zk_marker_90; });
+                [&c, &cache] { return pnp_readings(c, cache).zk_marker_90; });
   frame::needle(g, "zk_marker_2", "set heading - card, 0..360",
-                [&c] { return pnp_readings(c).zk_marker; });
+                [&c, &cache] { return pnp_readings(c, cache).zk_marker; });
   frame::needle(g, "zpu_pointer", "pointer - card - 90, 0..360",
-                [&c] { return pnp_readings(c).zpu_pointer; });
+                [&c, &cache] { return pnp_readings(c, cache).zpu_pointer; });
   frame::needle(g, "drift_pointer", "drift within +-20, - 90",
-                [&c] { return pnp_readings(c).drift; });
+                [&c, &cache] { return pnp_readings(c, cache).drift; });
   frame::drums(g, "zpu_drum", 3, [&c] { return drum_number(c.zpu_drum); });
   frame::drums(g, "distance_drum", 3, [&c] { return drum_number(c.distance_drum); });
   if (right)
