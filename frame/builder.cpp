@@ -121,11 +121,7 @@ i32 GAU_CALL noop_click(PixPoint*, u32) { return 1; }
 
 // The generic routines of every header forward to the host's element-list
 // services with the first element of the module's first gauge.
-ElementHeader* first_element() {
-  if (!g_module || g_module->gauges().empty()) return nullptr;
-  GaugeHeader* h = g_module->gauges().front()->header();
-  return (h && h->elements) ? h->elements[0] : nullptr;
-}
+ElementHeader* first_element() { return g_module ? g_module->first_element() : nullptr; }
 void GAU_CALL gen_query() { host().element_list_query(first_element()); }
 void GAU_CALL gen_install(void* resources) {
   host().element_list_install(first_element(), resources);
@@ -687,6 +683,10 @@ void Module::seal() {
   std::size_t n = std::min(table_.size(), kMaxGauges - 1);
   for (std::size_t i = 0; i < n; ++i) linkage_.gauges[i] = table_[i]->header();
   linkage_.gauges[n] = nullptr;
+  if (!table_.empty()) {
+    const GaugeHeader* h = table_.front()->header();
+    first_element_ = (h && h->elements) ? h->elements[0] : nullptr;
+  }
   sealed_ = true;
 }
 

@@ -212,6 +212,9 @@ class Module {
 
   const PanelServices* services() const;
   std::deque<std::unique_ptr<GaugeDef>>& gauges() { return table_; }
+  // The first element of the first gauge, which the headers' generic
+  // routines hand to the host's element-list services; null before seal.
+  ElementHeader* first_element() const { return first_element_; }
 
  private:
   friend class GaugeDef;
@@ -246,6 +249,7 @@ class Module {
   int tip_slots_full_ = 0;
   std::vector<std::string> errors_;
   bool sealed_ = false;
+  ElementHeader* first_element_ = nullptr;
 
  public:
   ~Module();
