@@ -597,14 +597,16 @@ std::optional<double> WorldModel::aircraft_var(i32 code, i32 unit, i32 index) {
   static const i32 kNumber = units_enum("number");
   static const i32 kRadian = units_enum("radian");
   constexpr double kTwoPi = 2.0 * kPi;
-  if (code != 480 && code != 481 && code != 485 && code != 486) return std::nullopt;
+  if (code != avar::kAdfActive && code != avar::kAdfExtended && code != avar::kAdfSignal &&
+      code != avar::kAdfBearing)
+    return std::nullopt;
   if (index != 1 && index != 2) return 0.0;
   const std::uint32_t tenths = adf_tenths_[static_cast<std::size_t>(index - 1)];
   const AdfSignal& s = adf_[static_cast<std::size_t>(index - 1)];
-  if (code == 480 && unit == kBcd16) return frame::adf_bcd16_active(tenths);
-  if (code == 481 && unit == kBcd16) return frame::adf_bcd16_extended(tenths);
-  if (code == 485 && unit == kNumber) return s.received ? s.strength : 0.0;
-  if (code == 486 && unit == kRadian) {
+  if (code == avar::kAdfActive && unit == kBcd16) return frame::adf_bcd16_active(tenths);
+  if (code == avar::kAdfExtended && unit == kBcd16) return frame::adf_bcd16_extended(tenths);
+  if (code == avar::kAdfSignal && unit == kNumber) return s.received ? s.strength : 0.0;
+  if (code == avar::kAdfBearing && unit == kRadian) {
     if (!s.received) return 0.0;
     const double r = rad(s.bearing);
     return r < kTwoPi ? r : 0.0;

@@ -111,6 +111,14 @@ inline constexpr u32 kAdf1Frequency = 66479;
 inline constexpr u32 kAdf2Frequency = 66556;
 }  // namespace event
 
+// Aircraft variables the world answers (aircraft_varget), index 1 or 2.
+namespace avar {
+inline constexpr i32 kAdfActive = 480;    // "Frequency BCD16"
+inline constexpr i32 kAdfExtended = 481;  // "Frequency BCD16"
+inline constexpr i32 kAdfSignal = 485;    // "number"
+inline constexpr i32 kAdfBearing = 486;   // "radian"
+}  // namespace avar
+
 class WorldModel final : public World {
  public:
   static constexpr double kStandardRate = 3.0;       // degrees per second
