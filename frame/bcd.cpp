@@ -33,4 +33,39 @@ std::optional<std::uint32_t> bcd16_decode(std::uint32_t word) {
   return code;
 }
 
+std::uint32_t bcd32_encode(std::uint32_t tenths_khz) {
+  tenths_khz %= 100000u;
+  std::uint32_t out = 0;
+  for (int shift = 12; shift < 32; shift += 4) {
+    out |= (tenths_khz % 10u) << shift;
+    tenths_khz /= 10u;
+  }
+  return out;
+}
+
+std::optional<std::uint32_t> bcd32_decode(std::uint32_t word) {
+  std::uint32_t tenths = 0;
+  for (int shift = 28; shift >= 12; shift -= 4) {
+    const std::uint32_t digit = (word >> shift) & 0xFu;
+    if (digit > 9) return std::nullopt;
+    tenths = tenths * 10u + digit;
+  }
+  return tenths;
+}
+
+std::uint32_t adf_bcd16_tenths(std::uint32_t active, std::uint32_t extended) {
+  active &= 0xFFFFu;
+  extended &= 0xFFFFu;
+  return (extended >> 8) * 10000u + (extended & 0xFFu) + (active >> 8) * 1000u +
+         ((active >> 4) & 0xFu) * 100u + (active & 0xFu) * 10u;
+}
+
+std::uint32_t adf_bcd16_active(std::uint32_t tenths_khz) {
+  return bcd16_encode((tenths_khz / 10u) % 1000u);
+}
+
+std::uint32_t adf_bcd16_extended(std::uint32_t tenths_khz) {
+  return (((tenths_khz / 10000u) % 10u) << 8) | (tenths_khz % 10u);
+}
+
 }  // namespace frame

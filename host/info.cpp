@@ -124,6 +124,14 @@ void print_vars(std::ostream& out, bool json) {
           << ", \"notes\": " << json_string(v.notes) << "}";
       first = false;
     }
+    out << "\n], \"aircraft_vars\": [";
+    first = true;
+    for (const AircraftVarInfo& v : aircraft_var_catalogue()) {
+      out << (first ? "\n  " : ",\n  ") << "{\"code\": " << v.code
+          << ", \"name\": " << json_string(v.name) << ", \"unit\": " << json_string(v.unit)
+          << ", \"index\": [1, 2], \"notes\": " << json_string(v.notes) << "}";
+      first = false;
+    }
     out << "\n]}\n";
     return;
   }
@@ -133,6 +141,11 @@ void print_vars(std::ostream& out, bool json) {
     out << frame::format_string("%5u 0x%-5X %-20s %-10s %8s %-7s  %s\n", v.id, v.id, v.name,
                                 v.unit, number(v.initial).c_str(), v.source, v.notes);
   }
+  out << "\naircraft variables (aircraft_varget; index 1 ADF 1, 2 ADF 2; any other unit or "
+         "index reads 0)\n";
+  out << frame::format_string("%5s %-20s %-16s %s\n", "code", "name", "unit", "notes");
+  for (const AircraftVarInfo& v : aircraft_var_catalogue())
+    out << frame::format_string("%5d %-20s %-16s %s\n", v.code, v.name, v.unit, v.notes);
 }
 
 }  // namespace host

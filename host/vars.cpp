@@ -145,9 +145,25 @@ static_assert(std::is_sorted(kCatalogue.begin(), kCatalogue.end(),
                              [](const VarInfo& a, const VarInfo& b) { return a.id < b.id; }),
               "catalogue rows by ascending id");
 
+// The world's ADF receivers (host/adf.h), index 1 for ADF 1 and 2 for ADF 2;
+// events 66479 / 66556 tune them (BCD32, frame/bcd.h).
+constexpr std::array kAircraftVars{
+    AircraftVarInfo{480, "ADF active frequency", "Frequency BCD16",
+                    "hundreds, tens, units of kHz (414.0 kHz: 0x0414); 0 untuned"},
+    AircraftVarInfo{481, "ADF extended freq.", "Frequency BCD16",
+                    "thousands of kHz in the high byte, tenths in the low (1345.5 kHz: 0x0105)"},
+    AircraftVarInfo{485, "ADF signal", "number",
+                    "0 unless an NDB is heard; heard: 2 at the edge of its range rising "
+                    "linearly to 100 overhead (above 1 is usable)"},
+    AircraftVarInfo{486, "ADF bearing", "radian",
+                    "bearing of the heard NDB relative to the true heading, clockwise, from the "
+                    "geodesic azimuth at the aircraft, [0, 2 pi); 0 when none is heard"},
+};
+
 }  // namespace
 
 std::span<const VarInfo> var_catalogue() { return kCatalogue; }
+std::span<const AircraftVarInfo> aircraft_var_catalogue() { return kAircraftVars; }
 
 const VarInfo* find_var(u32 id) {
   const auto it = std::lower_bound(kCatalogue.begin(), kCatalogue.end(), id,

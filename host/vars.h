@@ -25,6 +25,16 @@ struct VarInfo {
 
 // Every module variable the host knows, by ascending id.
 std::span<const VarInfo> var_catalogue();
+
+// One aircraft variable the world answers through aircraft_varget.
+struct AircraftVarInfo {
+  i32 code;
+  const char* name;
+  const char* unit;   // the unit name a module asks get_units_enum for
+  const char* notes;  // indexes, encoding; any other unit or index reads 0
+};
+// The aircraft variables, by ascending code.
+std::span<const AircraftVarInfo> aircraft_var_catalogue();
 // The catalogue row of `id`, or null.
 const VarInfo* find_var(u32 id);
 

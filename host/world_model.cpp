@@ -10,6 +10,7 @@
 #include "frame/text.h"
 #include "host/encodings.h"
 #include "host/lexer.h"
+#include "host/services.h"
 
 namespace host {
 namespace {
@@ -54,6 +55,8 @@ constexpr KeyInfo kKeys[] = {
     {"com1", WorldKey::kCom1, true, 118.0, 136.975},
     {"com2", WorldKey::kCom2, true, 118.0, 136.975},
     {"xpdr", WorldKey::kXpdr, true, 0.0, 7777.0},
+    {"adf1", WorldKey::kAdf1, true, 0.0, WorldModel::kAdfMaxKhz},
+    {"adf2", WorldKey::kAdf2, true, 0.0, WorldModel::kAdfMaxKhz},
     {"turn_rate", WorldKey::kTurnRate, false, 0.0, 0.0},
     {"drift", WorldKey::kDrift, false, 0.0, 0.0},
     {"oat", WorldKey::kOat, false, 0.0, 0.0},
@@ -62,6 +65,10 @@ constexpr KeyInfo kKeys[] = {
     {"sound_speed", WorldKey::kSoundSpeed, false, 0.0, 0.0},
     {"qnh", WorldKey::kQnh, false, 0.0, 0.0},
     {"temp_offset", WorldKey::kTempOffset, false, 0.0, 0.0},
+    {"adf1_bearing", WorldKey::kAdf1Bearing, false, 0.0, 0.0},
+    {"adf1_signal", WorldKey::kAdf1Signal, false, 0.0, 0.0},
+    {"adf2_bearing", WorldKey::kAdf2Bearing, false, 0.0, 0.0},
+    {"adf2_signal", WorldKey::kAdf2Signal, false, 0.0, 0.0},
 };
 
 const KeyInfo* key_info(std::string_view name) {
@@ -154,6 +161,11 @@ bool parse_aircraft(std::span<const std::string> words, std::vector<Setting>* ou
     }
     if (k->key == WorldKey::kXpdr && !xpdr_code_ok(v)) {
       *error = "xpdr takes four octal digits (0000..7777)";
+      return false;
+    }
+    if ((k->key == WorldKey::kAdf1 || k->key == WorldKey::kAdf2) && v != 0.0 &&
+        v < WorldModel::kAdfMinKhz) {
+      *error = words[i] + " takes 0 (untuned) or 100.0..1799.9 kHz";
       return false;
     }
     settings.push_back(Setting{k->key, v});
@@ -249,7 +261,7 @@ bool parse_station(std::span<const std::string> words, Station* out, std::string
       }
       st.freq_code = static_cast<std::uint32_t>(code), has_freq = true;
     } else if (key == "freq" && st.type == StationType::kNdb) {
-      if (!num(190.0, 1750.0)) return false;  // kHz
+      if (!num(WorldModel::kAdfMinKhz, WorldModel::kAdfMaxKhz)) return false;  // kHz
       st.ndb_khz = v, has_freq = true;
     } else if (key == "range" && st.type != StationType::kMarker) {
       if (!num(0.1, 2000.0)) return false;  // km
@@ -533,6 +545,7 @@ void WorldModel::step(double /*real_dt*/, double sim_dt, VarTable& vars) {
   } else {
     derive();
   }
+  receive_adfs();
   publish(vars);
 }
 
@@ -561,10 +574,44 @@ void WorldModel::on_key_event(u32 id, u32 value, VarTable& vars) {
       altimeter_hpa_ = std::clamp(altimeter_hpa_ + step, kMinAltimeter, kMaxAltimeter);
       break;
     }
+    case event::kAdf1Frequency:
+    case event::kAdf2Frequency:
+      if (const auto tenths = frame::bcd32_decode(value)) {
+        adf_tenths_[id == event::kAdf1Frequency ? 0 : 1] = *tenths;
+        receive_adfs();
+      }
+      break;
     default:
       if (!radio_event(id)) return;  // logged only
   }
   publish(vars);
+}
+
+void WorldModel::receive_adfs() {
+  for (std::size_t n = 0; n < adf_.size(); ++n)
+    adf_[n] = receive_adf(stations_, adf_tenths_[n], position());
+}
+
+std::optional<double> WorldModel::aircraft_var(i32 code, i32 unit, i32 index) {
+  static const i32 kBcd16 = units_enum("Frequency BCD16");
+  static const i32 kNumber = units_enum("number");
+  static const i32 kRadian = units_enum("radian");
+  constexpr double kTwoPi = 2.0 * kPi;
+  if (code != avar::kAdfActive && code != avar::kAdfExtended && code != avar::kAdfSignal &&
+      code != avar::kAdfBearing)
+    return std::nullopt;
+  if (index != 1 && index != 2) return 0.0;
+  const std::uint32_t tenths = adf_tenths_[static_cast<std::size_t>(index - 1)];
+  const AdfSignal& s = adf_[static_cast<std::size_t>(index - 1)];
+  if (code == avar::kAdfActive && unit == kBcd16) return frame::adf_bcd16_active(tenths);
+  if (code == avar::kAdfExtended && unit == kBcd16) return frame::adf_bcd16_extended(tenths);
+  if (code == avar::kAdfSignal && unit == kNumber) return s.received ? s.strength : 0.0;
+  if (code == avar::kAdfBearing && unit == kRadian) {
+    if (!s.received) return 0.0;
+    const double r = rad(s.bearing);
+    return r < kTwoPi ? r : 0.0;
+  }
+  return 0.0;
 }
 
 bool WorldModel::radio_event(u32 id) {
@@ -693,6 +740,11 @@ void WorldModel::set_aircraft(std::span<const Setting> settings) {
         for (std::size_t k = xpdr_.size(); k-- > 0; code /= 10) xpdr_[k] = code % 10;
         break;
       }
+      case WorldKey::kAdf1:
+      case WorldKey::kAdf2:
+        adf_tenths_[s.key == WorldKey::kAdf1 ? 0 : 1] =
+            frame::saturate_cast<std::uint32_t>(std::round(v * 10.0));
+        break;
       default:
         break;  // read-only keys never get here
     }
@@ -703,6 +755,7 @@ void WorldModel::set_aircraft(std::span<const Setting> settings) {
     above_path_ = -*pitch - flight_path_angle();
     derive();
   }
+  receive_adfs();
 }
 
 void WorldModel::fly(const FlyTargets& t) {
@@ -730,10 +783,12 @@ void WorldModel::add_station(Station station) {
   for (Station& s : stations_) {
     if (s.id == station.id) {
       s = std::move(station);
+      receive_adfs();
       return;
     }
   }
   stations_.push_back(std::move(station));
+  receive_adfs();
 }
 
 void WorldModel::set_atmosphere(const AtmosphereSettings& a) {
@@ -813,6 +868,15 @@ double WorldModel::value(WorldKey key) const {
       return qnh_;
     case WorldKey::kTempOffset:
       return temp_offset_;
+    case WorldKey::kAdf1:
+    case WorldKey::kAdf2:
+      return adf_tenths_[key == WorldKey::kAdf1 ? 0 : 1] / 10.0;
+    case WorldKey::kAdf1Bearing:
+    case WorldKey::kAdf2Bearing:
+      return adf_[key == WorldKey::kAdf1Bearing ? 0 : 1].bearing;
+    case WorldKey::kAdf1Signal:
+    case WorldKey::kAdf2Signal:
+      return adf_[key == WorldKey::kAdf1Signal ? 0 : 1].strength;
   }
   return 0.0;
 }

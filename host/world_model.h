@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/adf.h"
 #include "host/atmosphere.h"
 #include "host/radio.h"
 #include "host/route.h"
@@ -41,8 +42,10 @@ enum class WorldKey {
   kLat, kLon, kAlt, kAgl, kHeading, kPitch, kBank, kIas, kTas, kMach, kGs, kTrack, kVs,
   kWindDir, kWindSpeed, kMagvar, kTerrain, kVolts, kSimrate, kOnGround,
   kAltimeter, kCom1, kCom2, kXpdr,
+  kAdf1, kAdf2,
   // read only
   kTurnRate, kDrift, kOat, kPressure, kDensity, kSoundSpeed, kQnh, kTempOffset,
+  kAdf1Bearing, kAdf1Signal, kAdf2Bearing, kAdf2Signal,
 };
 
 // The key named `name` (as `aircraft` and `world` spell it), or nullopt.
@@ -102,7 +105,19 @@ inline constexpr u32 kCom2FractionUp = 66440;
 // digits, 7 up wraps to 0 and 0 down to 7.
 inline constexpr u32 kXpdrUp[4] = {65651, 65652, 65653, 65654};
 inline constexpr u32 kXpdrDown[4] = {66455, 66456, 66457, 66458};
+// ADF 1 and 2: the frequency at once, BCD32 (frame/bcd.h); refused when a
+// digit is above 9.
+inline constexpr u32 kAdf1Frequency = 66479;
+inline constexpr u32 kAdf2Frequency = 66556;
 }  // namespace event
+
+// Aircraft variables the world answers (aircraft_varget), index 1 or 2.
+namespace avar {
+inline constexpr i32 kAdfActive = 480;    // "Frequency BCD16"
+inline constexpr i32 kAdfExtended = 481;  // "Frequency BCD16"
+inline constexpr i32 kAdfSignal = 485;    // "number"
+inline constexpr i32 kAdfBearing = 486;   // "radian"
+}  // namespace avar
 
 class WorldModel final : public World {
  public:
@@ -117,11 +132,17 @@ class WorldModel final : public World {
   static constexpr std::uint32_t kComMinKhz = 118000;
   static constexpr std::uint32_t kComMaxKhz = 136975;
   static constexpr std::uint32_t kComChannelKhz = 25;
+  static constexpr double kAdfMinKhz = 100.0;  // every frequency an ADF preset tunes
+  static constexpr double kAdfMaxKhz = 1799.9;
 
   WorldModel();
 
   void step(double real_dt, double sim_dt, VarTable& vars) override;
   void on_key_event(u32 id, u32 value, VarTable& vars) override;
+  // The ADF receivers through aircraft_varget (index 1 or 2): 480 and 481 in
+  // "Frequency BCD16", 485 in "number" (signal), 486 in "radian" (relative
+  // bearing). Every other variable, unit or index reads 0.
+  std::optional<double> aircraft_var(i32 code, i32 unit, i32 index) override;
 
   // Scenario settings, as the parsers above produce them, in order.
   void set_aircraft(std::span<const Setting> settings);
@@ -145,6 +166,10 @@ class WorldModel final : public World {
   const std::vector<Station>& stations() const { return stations_; }
   // NAV receiver n (0 or 1) as the world computes it now.
   NavSignal nav(int n) const;
+  // ADF receiver n (0 or 1): its frequency in 0.1 kHz (0 untuned) and what
+  // it heard at the last frame, event or setting.
+  std::uint32_t adf_frequency(int n) const { return adf_tenths_[n == 0 ? 0 : 1]; }
+  const AdfSignal& adf(int n) const { return adf_[n == 0 ? 0 : 1]; }
 
   // The route of `route` (host/route.h): a new one replaces the old.
   void set_route(Route route) { route_ = std::move(route); }
@@ -165,6 +190,7 @@ class WorldModel final : public World {
   void accelerate(double dt);
   void move(double dt);
   bool radio_event(u32 id);  // COM and transponder events; false: not one
+  void receive_adfs();       // both ADF receivers, from where the aircraft is now
   double standard_rate() const;
   double flight_path_angle() const;  // degrees, positive climbing
   Position position() const;
@@ -221,6 +247,8 @@ class WorldModel final : public World {
   std::array<double, 2> nav_obs_{0.0, 0.0};
   std::array<std::uint32_t, 2> com_khz_{122800, 121500};
   std::array<std::uint32_t, 4> xpdr_{1, 2, 0, 0};  // octal digits, thousands first
+  std::array<std::uint32_t, 2> adf_tenths_{0, 0};  // 0.1 kHz; 0 untuned
+  std::array<AdfSignal, 2> adf_{};
 
   double sim_time_ = 0.0;
   std::vector<LoggedEvent> log_;

@@ -9,6 +9,8 @@
 #include "systems/state.h"
 #include "radio/rsbn.h"
 #include "radio/baro.h"
+#include "radio/adf.h"
+#include "radio/radios.h"
 #include "nav/sensor_gauges.h"
 #include "nav/tks.h"
 #include "nav/course_indicator.h"
@@ -260,6 +262,8 @@ void define_all(Module& m) {
   radio::define_receivers(m);
   nav::define_course_indicators(m);
   radio::define_baro(m);
+  radio::define_adf(m);
+  radio::define_radios(m);
 }
 
 }  // namespace

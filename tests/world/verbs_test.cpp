@@ -34,7 +34,11 @@ TEST(WorldVerbs, MalformedLinesAreScriptErrors) {
       "station marker X lat 1 lon 2",            // no kind
       "station marker X lat 1 lon 2 kind outerr",
       "station tacan X lat 1 lon 2 freq 113.3",
-      "station ndb X lat 1 lon 2 freq 113.3",    // kHz: 190 to 1750
+      "station ndb X lat 1 lon 2 freq 1800",     // kHz: 100 to 1799.9
+      "station ndb X lat 1 lon 2 freq 99.9",
+      "aircraft adf1 99.9",                      // 0, or 100 to 1799.9
+      "aircraft adf2 1800",
+      "aircraft adf1_bearing 10",                // read only
       "atmosphere",
       "atmosphere qnh 500",
       "atmosphere wind 5",
