@@ -62,6 +62,36 @@ constexpr KeyInfo kKeys[] = {
     {"sound_speed", WorldKey::kSoundSpeed, false, 0.0, 0.0},
     {"qnh", WorldKey::kQnh, false, 0.0, 0.0},
     {"temp_offset", WorldKey::kTempOffset, false, 0.0, 0.0},
+    {"mass", WorldKey::kMass, true, 30000.0, 120000.0},
+    {"fuel", WorldKey::kFuel, true, 0.0, 39500.0},
+    {"cg", WorldKey::kCg, true, 15.0, 40.0},
+    {"sim_ap", WorldKey::kSimAp, true, 0.0, 1.0},
+    {"alpha", WorldKey::kAlpha, false, 0.0, 0.0},
+    {"beta", WorldKey::kBeta, false, 0.0, 0.0},
+    {"p", WorldKey::kP, false, 0.0, 0.0},
+    {"q", WorldKey::kQ, false, 0.0, 0.0},
+    {"r", WorldKey::kR, false, 0.0, 0.0},
+    {"nz", WorldKey::kNz, false, 0.0, 0.0},
+    {"elevator", WorldKey::kElevator, false, 0.0, 0.0},
+    {"aileron", WorldKey::kAileron, false, 0.0, 0.0},
+    {"rudder", WorldKey::kRudder, false, 0.0, 0.0},
+    {"stab", WorldKey::kStab, false, 0.0, 0.0},
+    {"spoilers", WorldKey::kSpoilers, false, 0.0, 0.0},
+    {"flaps", WorldKey::kFlaps, false, 0.0, 0.0},
+    {"gear", WorldKey::kGear, false, 0.0, 0.0},
+    {"dynamics", WorldKey::kDynamics, false, 0.0, 0.0},
+    {"crashed", WorldKey::kCrashed, false, 0.0, 0.0},
+    {"touchdown_vs", WorldKey::kTouchdownVs, false, 0.0, 0.0},
+};
+
+struct EngineKeyName {
+  const char* name;
+  EngineKey key;
+};
+constexpr EngineKeyName kEngineKeys[] = {
+    {"n1", EngineKey::kN1},           {"n2", EngineKey::kN2},
+    {"fuel_flow", EngineKey::kFuelFlow}, {"thrust", EngineKey::kThrust},
+    {"throttle", EngineKey::kThrottle},
 };
 
 const KeyInfo* key_info(std::string_view name) {
@@ -136,6 +166,18 @@ std::string world_key_names() {
   return s;
 }
 
+std::optional<EngineKey> engine_key(std::string_view name) {
+  for (const EngineKeyName& k : kEngineKeys)
+    if (name == k.name) return k.key;
+  return std::nullopt;
+}
+
+std::string engine_key_names() {
+  std::string s;
+  for (const EngineKeyName& k : kEngineKeys) s += std::string(s.empty() ? "" : " ") + k.name;
+  return s;
+}
+
 bool parse_aircraft(std::span<const std::string> words, std::vector<Setting>* out,
                     std::string* error) {
   if (!pairs(words, "aircraft", error)) return false;
@@ -150,6 +192,10 @@ bool parse_aircraft(std::span<const std::string> words, std::vector<Setting>* ou
     if (!number_in(words[i], words[i + 1], k->lo, k->hi, &v, error)) return false;
     if (k->key == WorldKey::kOnGround && v != 0.0 && v != 1.0) {
       *error = "on_ground takes 0 or 1";
+      return false;
+    }
+    if (k->key == WorldKey::kSimAp && v != 0.0 && v != 1.0) {
+      *error = "sim_ap takes 0 or 1";
       return false;
     }
     if (k->key == WorldKey::kXpdr && !xpdr_code_ok(v)) {
@@ -364,6 +410,10 @@ void WorldModel::settle_ground() {
 }
 
 void WorldModel::derive() {
+  if (dynamics_) {
+    sync_dynamics();
+    return;
+  }
   if (on_ground_ && steer_ == Steer::kTrack) heading_ = track_;  // no crab on the wheels
   air_ = atmo::air_at(alt_, qnh_, temp_offset_);
   const double a = air_.sound_speed * kKmhPerMps;  // km/h
@@ -523,7 +573,18 @@ void WorldModel::move(double dt) {
 }
 
 void WorldModel::step(double /*real_dt*/, double sim_dt, VarTable& vars) {
+  if (dynamics_) {
+    if (sim_dt > 0.0 && std::isfinite(sim_dt)) {
+      sim_time_ += sim_dt;
+      step_dynamics(sim_dt);
+    }
+    derive();
+    publish(vars);
+    end_frame(controls_);
+    return;
+  }
   if (sim_dt > 0.0 && std::isfinite(sim_dt)) {
+    advance_controls(controls_, *airframe_, sim_dt);
     sim_time_ += sim_dt;
     turn(sim_dt);
     accelerate(sim_dt);
@@ -534,11 +595,16 @@ void WorldModel::step(double /*real_dt*/, double sim_dt, VarTable& vars) {
     derive();
   }
   publish(vars);
+  end_frame(controls_);
 }
 
 void WorldModel::on_key_event(u32 id, u32 value, VarTable& vars) {
   ++events_seen_;
   if (log_.size() < kMaxLogged) log_.push_back(LoggedEvent{sim_time_, id, value});
+  if (control_event(controls_, id, value)) {
+    publish(vars);
+    return;
+  }
   switch (id) {
     case event::kNav1Frequency:
     case event::kNav2Frequency:
@@ -607,6 +673,10 @@ bool WorldModel::radio_event(u32 id) {
 }
 
 void WorldModel::set_aircraft(std::span<const Setting> settings) {
+  if (dynamics_) {
+    set_dynamic(settings);
+    return;
+  }
   std::optional<double> pitch;
   for (const Setting& s : settings) {
     const double v = s.value;
@@ -693,6 +763,18 @@ void WorldModel::set_aircraft(std::span<const Setting> settings) {
         for (std::size_t k = xpdr_.size(); k-- > 0; code /= 10) xpdr_[k] = code % 10;
         break;
       }
+      case WorldKey::kMass:
+        zero_fuel_mass_ = v;
+        break;
+      case WorldKey::kFuel:
+        fuel_ = v;
+        break;
+      case WorldKey::kCg:
+        cg_ = v;
+        break;
+      case WorldKey::kSimAp:
+        controls_.sim_ap = v != 0.0;
+        break;
       default:
         break;  // read-only keys never get here
     }
@@ -813,6 +895,46 @@ double WorldModel::value(WorldKey key) const {
       return qnh_;
     case WorldKey::kTempOffset:
       return temp_offset_;
+    case WorldKey::kMass:
+      return zero_fuel_mass_ + fuel_;
+    case WorldKey::kFuel:
+      return fuel_;
+    case WorldKey::kCg:
+      return cg_;
+    case WorldKey::kSimAp:
+      return controls_.sim_ap ? 1.0 : 0.0;
+    case WorldKey::kAlpha:
+      return dynamics_ ? deg(outputs_.alpha) : 0.0;
+    case WorldKey::kBeta:
+      return dynamics_ ? deg(outputs_.beta) : 0.0;
+    case WorldKey::kP:
+      return dynamics_ ? deg(body_.p) : 0.0;
+    case WorldKey::kQ:
+      return dynamics_ ? deg(body_.q) : 0.0;
+    case WorldKey::kR:
+      return dynamics_ ? deg(body_.r) : 0.0;
+    case WorldKey::kNz:
+      return dynamics_ ? outputs_.nz : 1.0;
+    case WorldKey::kElevator:
+      return control_value(controls_, ControlKey::kElevator);
+    case WorldKey::kAileron:
+      return control_value(controls_, ControlKey::kAileron);
+    case WorldKey::kRudder:
+      return control_value(controls_, ControlKey::kRudder);
+    case WorldKey::kStab:
+      return control_value(controls_, ControlKey::kStab);
+    case WorldKey::kSpoilers:
+      return control_value(controls_, ControlKey::kSpoilers);
+    case WorldKey::kFlaps:
+      return control_value(controls_, ControlKey::kFlaps);
+    case WorldKey::kGear:
+      return control_value(controls_, ControlKey::kGear);
+    case WorldKey::kDynamics:
+      return dynamics_ ? 1.0 : 0.0;
+    case WorldKey::kCrashed:
+      return crashed_ ? 1.0 : 0.0;
+    case WorldKey::kTouchdownVs:
+      return touchdown_vs_;
   }
   return 0.0;
 }
@@ -885,6 +1007,348 @@ void WorldModel::publish(VarTable& vars) const {
   vars.set(var::kCom2Frequency, enc::com_bcd16(com_khz_[1]));
   vars.set(var::kTransponder,
            frame::bcd16_encode(xpdr_[0] * 1000 + xpdr_[1] * 100 + xpdr_[2] * 10 + xpdr_[3]));
+
+  // Controls, and the rows the autopilot reads in both modes.
+  publish_controls(controls_, *airframe_, fuel_, vars);
+  double ball = 0.0;
+  if (dynamics_) {
+    const double full = 0.2 * atmo::kG0 * (zero_fuel_mass_ + fuel_);
+    ball = std::clamp(-outputs_.side_force_beta / full * 127.0, -127.0, 127.0);
+  }
+  vars.set(var::kSlipBall, ball);
+  vars.set(var::kHeadingRate, turn_rate_ * 128.0);
+  vars.set(var::kVerticalSpeedFps, vs_ / enc::kMetresPerFoot);
+}
+
+// Flight dynamics -----------------------------------------------------------------
+
+namespace {
+constexpr double kSeaLevelDensity = 1.225;    // kg/m^3, for the engines' lapse
+constexpr double kCrashSink = 6.0;            // m/s
+constexpr double kCrashBank = 10.0;           // degrees
+}  // namespace
+
+std::optional<double> WorldModel::engine_value(EngineKey key, int n) const {
+  if (n < 1 || n > 3) return std::nullopt;
+  const auto i = static_cast<std::size_t>(n - 1);
+  const Engine& e = controls_.engines[i];
+  switch (key) {
+    case EngineKey::kN1: return e.n1;
+    case EngineKey::kN2: return e.n2;
+    case EngineKey::kFuelFlow: return e.fuel_flow;
+    case EngineKey::kThrust: return e.thrust / 1000.0;
+    case EngineKey::kThrottle: return controls_.lever[i];
+  }
+  return std::nullopt;
+}
+
+void WorldModel::set_controls(const ControlSettings& s) { host::set_controls(controls_, s); }
+
+dyn::Environment WorldModel::environment() const {
+  dyn::Environment env;
+  env.density = air_.density;
+  env.sound_speed = air_.sound_speed;
+  // Wind blows from wind_dir_: the air moves the other way.
+  env.wind_north = -wind_speed_ / kKmhPerMps * std::cos(rad(wind_dir_));
+  env.wind_east = -wind_speed_ / kKmhPerMps * std::sin(rad(wind_dir_));
+  double thrust = 0.0;
+  for (const Engine& e : controls_.engines) thrust += e.thrust;
+  env.thrust = thrust;
+  env.mass = zero_fuel_mass_ + fuel_;
+  env.cg = cg_;
+  env.s = surfaces(controls_, *airframe_);
+  return env;
+}
+
+void WorldModel::move_by(double north, double east) {
+  const double distance = std::hypot(north, east);
+  if (!(distance > 0.0) || !std::isfinite(distance)) return;
+  double lat2 = lat_, lon2 = lon_;
+  GeographicLib::Geodesic::WGS84().Direct(lat_, lon_, deg(std::atan2(east, north)), distance,
+                                          lat2, lon2);
+  if (std::isfinite(lat2) && std::isfinite(lon2)) {
+    lat_ = std::clamp(lat2, -90.0, 90.0);
+    lon_ = frame::wrap180(lon2);
+  }
+}
+
+void WorldModel::rest_on_ground() {
+  const dyn::Euler e = dyn::euler(body_.quat);
+  body_.quat = dyn::quaternion(dyn::Euler{e.heading, 0.0, 0.0});
+  body_.u = body_.v = body_.w = 0.0;
+  body_.p = body_.q = body_.r = 0.0;
+  alt_ = terrain_ + airframe_->wheel_height;
+  body_.alt = alt_;
+  on_ground_ = true;
+}
+
+bool WorldModel::touchdown(const dyn::State& s) {
+  if (s.alt > terrain_ + airframe_->wheel_height) return false;
+  const auto ned = dyn::to_ned(s.quat, {s.u, s.v, s.w});
+  touchdown_vs_ = -ned[2];
+  const double bank = deg(dyn::euler(s.quat).bank);
+  body_ = s;
+  if (controls_.gear_position < 1.0 || std::fabs(bank) > kCrashBank || -touchdown_vs_ > kCrashSink) {
+    crashed_ = true;
+    body_.alt = terrain_ + airframe_->wheel_height;
+    body_.u = body_.v = body_.w = 0.0;
+    body_.p = body_.q = body_.r = 0.0;
+    alt_ = body_.alt;
+    on_ground_ = true;
+  } else {
+    rest_on_ground();
+  }
+  return true;
+}
+
+void WorldModel::step_dynamics(double dt) {
+  advance_controls(controls_, *airframe_, dt);
+  if (crashed_) return;  // frozen where it hit
+  air_ = atmo::air_at(alt_, qnh_, temp_offset_);
+  step_engines(controls_, *airframe_, air_.density / kSeaLevelDensity, mach_, fuel_ > 0.0, dt);
+  double burn = 0.0;
+  for (const Engine& e : controls_.engines) burn += e.fuel_flow;
+  fuel_ = std::max(0.0, fuel_ - burn * dt / 3600.0);
+  if (on_ground_) return;  // on its wheels until ground handling arrives
+
+  const dyn::Environment env = environment();
+  body_.alt = alt_;
+  body_.north = body_.east = 0.0;
+  dyn::State s = body_;
+  bool landed = false;
+  dyn::integrate(*airframe_, s, env, dt, [&](const dyn::State& now) {
+    if (touchdown(now)) {
+      landed = true;
+      return false;
+    }
+    return true;
+  });
+  const double north = landed ? body_.north : s.north;
+  const double east = landed ? body_.east : s.east;
+  if (!landed) body_ = s;
+  alt_ = std::clamp(body_.alt, terrain_ + airframe_->wheel_height, kMaxAlt);
+  body_.alt = alt_;
+  move_by(north, east);
+}
+
+void WorldModel::sync_dynamics() {
+  air_ = atmo::air_at(alt_, qnh_, temp_offset_);
+  const dyn::Euler e = dyn::euler(body_.quat);
+  heading_ = frame::wrap360(deg(e.heading));
+  pitch_ = -deg(e.pitch);
+  bank_ = -deg(e.bank);
+  const auto air = dyn::to_ned(body_.quat, {body_.u, body_.v, body_.w});
+  const dyn::Environment env = environment();
+  const double g_n = air[0] + env.wind_north;
+  const double g_e = air[1] + env.wind_east;
+  const double speed = std::sqrt(body_.u * body_.u + body_.v * body_.v + body_.w * body_.w);
+  tas_ = speed * kKmhPerMps;
+  mach_ = speed / air_.sound_speed;
+  ias_ = atmo::cas_from_mach(mach_, air_.pressure) * kKmhPerMps;
+  air_h_ = std::hypot(air[0], air[1]) * kKmhPerMps;
+  vs_ = -air[2];
+  if (on_ground_) {
+    v_north_ = v_east_ = gs_ = 0.0;
+    track_ = heading_;
+  } else {
+    v_north_ = g_n * kKmhPerMps;
+    v_east_ = g_e * kKmhPerMps;
+    gs_ = std::hypot(v_north_, v_east_);
+    track_ = direction(v_north_, v_east_, heading_);
+  }
+  // Heading rate from the body rates; held finite near the vertical.
+  const double cos_pitch = std::max(std::fabs(std::cos(e.pitch)), 1e-3);
+  turn_rate_ = deg((body_.q * std::sin(e.bank) + body_.r * std::cos(e.bank)) / cos_pitch);
+  dyn::derivative(*airframe_, body_, env, &outputs_);
+  if (on_ground_) outputs_.nz = 1.0;
+}
+
+std::optional<std::string> WorldModel::refuse_aircraft(std::span<const Setting> settings) const {
+  if (!dynamics_) return std::nullopt;
+  for (const Setting& s : settings)
+    if (s.key == WorldKey::kGs || s.key == WorldKey::kTrack)
+      return std::string("aircraft gs and track are kinematic: the flight dynamics fly by airspeed "
+                         "and heading");
+  return std::nullopt;
+}
+
+std::optional<std::string> WorldModel::refuse_fly() const {
+  if (!dynamics_) return std::nullopt;
+  return std::string("fly sets kinematic targets: with dynamics on, fly with controls");
+}
+
+void WorldModel::set_dynamic(std::span<const Setting> settings) {
+  std::vector<Setting> rest;
+  for (const Setting& s : settings) {
+    const double v = s.value;
+    dyn::Euler e = dyn::euler(body_.quat);
+    switch (s.key) {
+      case WorldKey::kAlt:
+        alt_ = v;
+        on_ground_ = false;
+        break;
+      case WorldKey::kAgl:
+        alt_ = terrain_ + v;
+        on_ground_ = false;
+        break;
+      case WorldKey::kHeading:
+        e.heading = rad(frame::wrap360(v));
+        body_.quat = dyn::quaternion(e);
+        break;
+      case WorldKey::kPitch:
+        e.pitch = -rad(v);
+        body_.quat = dyn::quaternion(e);
+        break;
+      case WorldKey::kBank:
+        e.bank = -rad(frame::wrap180(v));
+        body_.quat = dyn::quaternion(e);
+        break;
+      case WorldKey::kIas:
+      case WorldKey::kTas:
+      case WorldKey::kMach: {
+        air_ = atmo::air_at(alt_, qnh_, temp_offset_);
+        const double tas = s.key == WorldKey::kTas ? v / kKmhPerMps
+                           : s.key == WorldKey::kMach
+                               ? v * air_.sound_speed
+                               : atmo::mach_from_cas(v / kKmhPerMps, air_.pressure) *
+                                     air_.sound_speed;
+        const double speed =
+            std::sqrt(body_.u * body_.u + body_.v * body_.v + body_.w * body_.w);
+        if (speed > kTiny) {
+          const double k = tas / speed;
+          body_.u *= k, body_.v *= k, body_.w *= k;
+        } else {
+          body_.u = tas, body_.v = 0.0, body_.w = 0.0;
+        }
+        break;
+      }
+      case WorldKey::kVs: {
+        auto ned = dyn::to_ned(body_.quat, {body_.u, body_.v, body_.w});
+        ned[2] = -v;
+        const auto b = dyn::to_body(body_.quat, ned);
+        body_.u = b[0], body_.v = b[1], body_.w = b[2];
+        break;
+      }
+      case WorldKey::kOnGround:
+        if (v == 1.0) {
+          alt_ = terrain_;
+          on_ground_ = true;
+        }
+        break;
+      case WorldKey::kTerrain:
+        terrain_ = v;
+        break;
+      default:
+        rest.push_back(s);  // what both modes share
+        break;
+    }
+  }
+  // The shared keys through the kinematic path, which leaves the body alone.
+  dynamics_ = false;
+  const double alt = alt_;
+  const bool ground = on_ground_;
+  const bool was_crashed = crashed_;
+  for (const Setting& s : rest) {
+    const Setting one[] = {s};
+    set_aircraft(one);
+  }
+  alt_ = alt;
+  on_ground_ = ground;
+  crashed_ = was_crashed;
+  dynamics_ = true;
+  if (on_ground_ || alt_ <= terrain_ + airframe_->wheel_height)
+    rest_on_ground();
+  else
+    crashed_ = false;  // set into the air again
+  body_.alt = alt_;
+  derive();
+}
+
+bool WorldModel::set_dynamics(bool on, std::string* why) {
+  if (on == dynamics_) return true;
+  if (!on) {
+    // Kinematics from here: the present speed, heading, climb and attitude.
+    const double tas = tas_;
+    const double vs = on_ground_ ? 0.0 : vs_;
+    dynamics_ = false;
+    hold_ = SpeedHold::kTas;
+    held_speed_ = on_ground_ ? 0.0 : tas;
+    steer_ = Steer::kHeading;
+    vs_ = vs;
+    target_heading_.reset();
+    target_alt_.reset();
+    target_ias_.reset();
+    turn_rate_ = 0.0;
+    set_bank_ = on_ground_ ? 0.0 : bank_;
+    if (on_ground_) alt_ = terrain_;
+    const double pitch = pitch_;
+    settle_ground();
+    derive();
+    above_path_ = -pitch - flight_path_angle();
+    derive();
+    return true;
+  }
+  // From the kinematic state: attitude, and the air velocity along the
+  // heading with the vertical speed.
+  const dyn::State saved = body_;
+  const bool ground = on_ground_;
+  body_ = dyn::State{};
+  body_.quat = dyn::quaternion(dyn::Euler{rad(heading_), -rad(pitch_), -rad(bank_)});
+  const double h = air_h_ / kKmhPerMps;
+  const auto b = dyn::to_body(body_.quat, {h * std::cos(rad(heading_)),
+                                           h * std::sin(rad(heading_)), -vs_});
+  body_.u = b[0], body_.v = b[1], body_.w = b[2];
+  crashed_ = false;
+  touchdown_vs_ = 0.0;
+  dynamics_ = true;
+  if (on_ground_) {
+    rest_on_ground();
+    settle_engines(controls_, *airframe_, air_.density / kSeaLevelDensity, 0.0);
+    derive();
+    return true;
+  }
+  body_.alt = alt_;
+  derive();
+  if (!trim(why)) {
+    dynamics_ = false;
+    body_ = saved;
+    on_ground_ = ground;
+    derive();
+    return false;
+  }
+  return true;
+}
+
+bool WorldModel::trim(std::string* why) {
+  if (!dynamics_) {
+    *why = "trim needs dynamics on";
+    return false;
+  }
+  if (on_ground_) {
+    *why = "trim: the aircraft is on the ground";
+    return false;
+  }
+  air_ = atmo::air_at(alt_, qnh_, temp_offset_);
+  const dyn::Environment env = environment();
+  const double speed = tas_ / kKmhPerMps;
+  const double sigma = air_.density / kSeaLevelDensity;
+  const auto t = dyn::trim(*airframe_, speed, vs_, env, controls_, sigma, why);
+  if (!t) return false;
+  const double gamma = std::asin(vs_ / speed);
+  const dyn::Euler e = dyn::euler(body_.quat);
+  body_.quat = dyn::quaternion(dyn::Euler{e.heading, t->alpha + gamma, 0.0});
+  body_.u = speed * std::cos(t->alpha);
+  body_.v = 0.0;
+  body_.w = speed * std::sin(t->alpha);
+  body_.p = body_.q = body_.r = 0.0;
+  ControlSettings c;
+  c.values = {{ControlKey::kElevator, t->elevator}, {ControlKey::kAileron, 0.0},
+              {ControlKey::kRudder, 0.0},           {ControlKey::kThrottle1, t->lever},
+              {ControlKey::kThrottle2, t->lever},   {ControlKey::kThrottle3, t->lever}};
+  host::set_controls(controls_, c);
+  settle_engines(controls_, *airframe_, sigma, speed / air_.sound_speed);
+  derive();
+  return true;
 }
 
 }  // namespace host

@@ -1,0 +1,452 @@
+// The flight dynamics measured against the airliner's handling targets:
+// trim, the short period, roll, Dutch roll, spiral and phugoid modes, a
+// coordinated turn, the climb at full thrust and the stall; then
+// determinism, hostile states, the touchdown and the verbs' refusals.
+#include <gtest/gtest.h>
+
+#include <GeographicLib/Geodesic.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/world_model.h"
+
+namespace host {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kG = 9.80665;
+
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  return w;
+}
+
+// A world flying the dynamics at a frame rate, with a look at every frame.
+class Flight {
+ public:
+  explicit Flight(double fps = 60.0) : fps_(fps) { world.publish(vars); }
+
+  void aircraft(const std::string& text) {
+    std::vector<Setting> settings;
+    std::string why;
+    ASSERT_TRUE(parse_aircraft(words(text), &settings, &why)) << why;
+    world.set_aircraft(settings);
+    world.publish(vars);
+  }
+  void controls(const std::string& text) {
+    ControlSettings s;
+    std::string why;
+    ASSERT_TRUE(parse_controls(words(text), &s, &why)) << why;
+    world.set_controls(s);
+    world.publish(vars);
+  }
+  void event(u32 id, double value) {
+    world.on_key_event(id, static_cast<u32>(static_cast<std::int32_t>(std::lround(value))), vars);
+  }
+  // Kinematic frames until flaps and gear stand, then dynamics on, trimmed.
+  void start(const std::string& state, const std::string& ctl = "gear up") {
+    aircraft(state);
+    controls(ctl);
+    run(31.0);
+    std::string why;
+    ASSERT_TRUE(world.set_dynamics(true, &why)) << why;
+    world.publish(vars);
+    trim_elevator = world.value(WorldKey::kElevator);
+  }
+  bool trim(std::string* why) {
+    const bool ok = world.trim(why);
+    world.publish(vars);
+    trim_elevator = world.value(WorldKey::kElevator);
+    return ok;
+  }
+  void run(double seconds, const std::function<void(double)>& each = nullptr) {
+    const long n = std::lround(seconds * fps_);
+    for (long i = 0; i < n; ++i) {
+      world.step(1.0 / fps_, 1.0 / fps_, vars);
+      t += 1.0 / fps_;
+      if (each) each(t);
+    }
+  }
+  double w(WorldKey k) const { return world.value(k); }
+  double dt() const { return 1.0 / fps_; }
+
+  WorldModel world;
+  VarTable vars;
+  double trim_elevator = 0.0;
+  double t = 0.0;
+
+ private:
+  double fps_;
+};
+
+// Extrema of a sampled signal (time, value), after `from`.
+struct Peak {
+  double t, v;
+};
+std::vector<Peak> extrema(const std::vector<Peak>& s, double from) {
+  std::vector<Peak> out;
+  for (std::size_t i = 1; i + 1 < s.size(); ++i) {
+    if (s[i].t < from) continue;
+    const bool max = s[i].v > s[i - 1].v && s[i].v >= s[i + 1].v;
+    const bool min = s[i].v < s[i - 1].v && s[i].v <= s[i + 1].v;
+    if (max || min) out.push_back(s[i]);
+  }
+  return out;
+}
+
+// Damping ratio from the ratio of successive opposite extrema (half a period).
+double damping_half(double a1, double a2) {
+  const double d = std::log(std::fabs(a1 / a2));
+  return d / std::sqrt(kPi * kPi + d * d);
+}
+
+constexpr const char* kCruise = "alt 3000 ias 400 heading 0";
+
+TEST(Dynamics, TrimElevatorInsideTheModulesTrimRangeFrom300To600) {
+  for (double ias : {300.0, 400.0, 500.0, 600.0}) {
+    Flight f;
+    f.start("alt 3000 heading 0 ias " + std::to_string(ias));
+    EXPECT_GE(f.trim_elevator, -8400.0) << ias;
+    EXPECT_LE(f.trim_elevator, 5600.0) << ias;
+    EXPECT_EQ(f.w(WorldKey::kStab), 0.0);
+    EXPECT_NEAR(f.w(WorldKey::kIas), ias, 0.01);
+    std::printf("trim %.0f km/h: elevator %.0f alpha %.2f lever %.3f\n", ias, f.trim_elevator,
+                f.w(WorldKey::kAlpha), f.world.controls().lever[0]);
+  }
+}
+
+TEST(Dynamics, FullFlapsTrimWithTheStabilizerOfTheCg) {
+  struct Case {
+    double cg, stab;
+  };
+  for (const Case& c : {Case{25.0, 9056.0}, Case{18.0, 16384.0}, Case{32.0, 0.0}}) {
+    Flight f;
+    f.start("terrain -400 alt 0 heading 0 ias 270 cg " + std::to_string(c.cg),
+            "flaps 4 stab " + std::to_string(c.stab));
+    std::string why;
+    ASSERT_TRUE(f.trim(&why)) << why;
+    EXPECT_NEAR(f.w(WorldKey::kFlaps), 45.0, 1e-9);
+    EXPECT_GE(f.trim_elevator, -8400.0) << c.cg;
+    EXPECT_LE(f.trim_elevator, 5600.0) << c.cg;
+    std::printf("flaps 45 cg %.0f stab %.0f: elevator %.0f\n", c.cg, c.stab, f.trim_elevator);
+  }
+}
+
+TEST(Dynamics, ShortPeriodAndPullUp) {
+  Flight f;
+  f.start(kCruise);
+  // A short pulse of elevator; the free response of the pitch rate after it.
+  std::vector<Peak> q;
+  f.event(65694, f.trim_elevator - 3000);
+  f.run(0.3);
+  f.event(65694, f.trim_elevator);
+  const double t0 = f.t;
+  f.run(8.0, [&](double t) { q.push_back({t, f.w(WorldKey::kQ)}); });
+  const auto e = extrema(q, t0);
+  ASSERT_GE(e.size(), 2u);
+  const double zeta = damping_half(e[0].v, e[1].v);
+  const double wd = kPi / (e[1].t - e[0].t);
+  const double wn = wd / std::sqrt(1.0 - zeta * zeta);
+  std::printf("short period: wn %.2f rad/s, zeta %.2f\n", wn, zeta);
+  EXPECT_GE(wn, 0.8);
+  EXPECT_LE(wn, 2.5);
+  EXPECT_GE(zeta, 0.4);
+  EXPECT_LE(zeta, 0.8);
+
+  Flight g;
+  g.start(kCruise);
+  g.event(65694, g.trim_elevator - 4096);
+  double peak = 0.0;
+  g.run(8.0, [&](double) { peak = std::max(peak, g.w(WorldKey::kNz)); });
+  std::printf("pull-up: %.2f g\n", peak);
+  EXPECT_GE(peak, 1.3);
+  EXPECT_LE(peak, 1.7);
+}
+
+TEST(Dynamics, FullAileronRollsAt15To25DegreesPerSecond) {
+  Flight f;
+  f.start(kCruise);
+  std::vector<Peak> p;
+  f.event(65695, -16384);  // roll right
+  f.run(3.0, [&](double t) { p.push_back({t, f.w(WorldKey::kP)}); });
+  const double steady = p.back().v;
+  double tau = 0.0;
+  for (const Peak& s : p)
+    if (s.v >= 0.632 * steady) {
+      tau = s.t - p.front().t + f.dt();
+      break;
+    }
+  std::printf("roll: %.1f deg/s, time constant %.2f s\n", steady, tau);
+  EXPECT_GE(steady, 15.0);
+  EXPECT_LE(steady, 25.0);
+  EXPECT_GE(tau, 0.5);
+  EXPECT_LE(tau, 1.2);
+  EXPECT_EQ(f.vars.get(313), 16384.0);
+  EXPECT_GT(f.w(WorldKey::kBank), 180.0 - 360.0);  // right wing down: bank negative
+  EXPECT_LT(f.w(WorldKey::kBank), 0.0);
+  EXPECT_GT(f.vars.get(79), 180.0);
+}
+
+TEST(Dynamics, DutchRollAndSpiral) {
+  Flight f;
+  f.start(kCruise);
+  f.event(65696, -6000);  // nose right
+  f.run(1.0);
+  f.event(65696, 6000);
+  f.run(1.0);
+  f.event(65696, 0);
+  const double t0 = f.t;
+  std::vector<Peak> r;
+  f.run(40.0, [&](double t) { r.push_back({t, f.w(WorldKey::kR)}); });
+  const auto e = extrema(r, t0 + 1.0);
+  ASSERT_GE(e.size(), 4u);
+  const double period = e[2].t - e[0].t;
+  const double d = std::log(std::fabs(e[0].v / e[2].v));
+  const double zeta = d / std::sqrt(4.0 * kPi * kPi + d * d);
+  std::printf("dutch roll: period %.2f s, zeta %.3f\n", period, zeta);
+  EXPECT_GE(period, 5.0);
+  EXPECT_LE(period, 10.0);
+  EXPECT_GE(zeta, 0.05);
+  EXPECT_LE(zeta, 0.15);
+
+  // Spiral: from 5 degrees of bank, hands off, the bank takes more than
+  // 30 s to double (or dies away).
+  Flight s;
+  s.start(kCruise);
+  s.aircraft("bank -5");
+  s.run(30.0);
+  std::printf("spiral: bank after 30 s %.2f\n", s.w(WorldKey::kBank));
+  EXPECT_LT(std::fabs(s.w(WorldKey::kBank)), 10.0);
+}
+
+TEST(Dynamics, PhugoidPeriod) {
+  Flight f(18.0);
+  f.start(kCruise);
+  f.event(65694, f.trim_elevator - 1500);
+  f.run(2.0);
+  f.event(65694, f.trim_elevator);
+  std::vector<Peak> v;
+  f.run(300.0, [&](double t) { v.push_back({t, f.w(WorldKey::kTas)}); });
+  const auto e = extrema(v, 15.0);
+  ASSERT_GE(e.size(), 3u);
+  const double period = e[2].t - e[0].t;
+  std::printf("phugoid: period %.1f s\n", period);
+  EXPECT_GE(period, 40.0);
+  EXPECT_LE(period, 120.0);
+}
+
+TEST(Dynamics, LevelTurnWithTheBallCentredTurnsAtGTanBankOverV) {
+  Flight f;
+  f.start(kCruise);
+  const double elevator0 = f.trim_elevator;
+  double rudder_i = 0.0, elevator_i = 0.0;
+  double n = 0.0, bank = 0.0, ball = 0.0, rate = 0.0, expected = 0.0;
+  // A pilot: aileron holds 30 degrees right, the rudder slowly centres the
+  // ball, the elevator holds the level. The last 30 s are averaged.
+  f.run(120.0, [&](double t) {
+    const double phi = -f.w(WorldKey::kBank);  // + right wing down
+    const double ail = -(600.0 * (30.0 - phi) - 800.0 * f.w(WorldKey::kP));
+    f.event(65695, std::clamp(ail, -16384.0, 16384.0));
+    rudder_i += -5.0 * f.vars.get(69) * f.dt();
+    f.event(65696, std::clamp(rudder_i, -16384.0, 16384.0));
+    const double vs = f.w(WorldKey::kVs);
+    elevator_i += 150.0 * vs * f.dt();
+    f.event(65694, std::clamp(elevator0 + elevator_i + 400.0 * vs + 100.0 * f.w(WorldKey::kQ),
+                              -16384.0, 16384.0));
+    if (t < 90.0) return;
+    n += 1.0;
+    bank += phi;
+    ball += f.vars.get(69);
+    rate += f.w(WorldKey::kTurnRate);
+    expected += std::tan(phi * kPi / 180.0) * kG / (f.w(WorldKey::kTas) / 3.6) * 180.0 / kPi;
+  });
+  bank /= n, ball /= n, rate /= n, expected /= n;
+  std::printf("turn: bank %.1f ball %.2f rate %.3f, g tan(bank) / V %.3f\n", bank, ball, rate,
+              expected);
+  EXPECT_NEAR(bank, 30.0, 2.0);
+  EXPECT_NEAR(ball, 0.0, 2.0);
+  EXPECT_NEAR(rate, expected, 0.1 * expected);
+  EXPECT_NEAR(f.vars.get(70), f.w(WorldKey::kTurnRate) * 128.0, 1e-9);
+  EXPECT_GT(f.vars.get(70), 0.0);  // + right
+}
+
+// The vertical speed at which steady flight at this airspeed needs all
+// the thrust there is: the climb at constant speed.
+TEST(Dynamics, FullThrustAt500ClimbsAt15To30MetresPerSecond) {
+  Flight f;
+  f.start("alt 3000 ias 500 heading 0");
+  double lo = 0.0, hi = 60.0;
+  for (int i = 0; i < 30; ++i) {
+    const double vs = (lo + hi) / 2;
+    f.aircraft("vs " + std::to_string(vs) + " ias 500");
+    std::string why;
+    (f.trim(&why) && f.world.controls().lever[0] <= 1.0 ? lo : hi) = vs;
+  }
+  std::printf("climb at full thrust: %.1f m/s\n", lo);
+  EXPECT_GE(lo, 15.0);
+  EXPECT_LE(lo, 30.0);
+  // And flown: a minute at the trimmed full thrust keeps the speed.
+  f.aircraft("vs " + std::to_string(lo) + " ias 500");
+  std::string why;
+  ASSERT_TRUE(f.trim(&why)) << why;
+  const double tas = f.w(WorldKey::kTas);
+  const double vs = f.w(WorldKey::kVs);
+  f.run(10.0);
+  EXPECT_NEAR(f.w(WorldKey::kTas), tas, 0.01 * tas);
+  EXPECT_NEAR(f.w(WorldKey::kVs), vs, 3.0);
+}
+
+TEST(Dynamics, StallSpeedsCleanAndWithFullFlaps) {
+  struct Case {
+    const char* ctl;
+    double stall;
+  };
+  for (const Case& c : {Case{"gear up", 280.0}, Case{"gear up flaps 4 stab 9056", 200.0}}) {
+    Flight f;
+    f.start("alt 3000 ias 350 heading 0", c.ctl);
+    double lo = 100.0, hi = 350.0;
+    for (int i = 0; i < 30; ++i) {
+      const double ias = (lo + hi) / 2;
+      f.aircraft("ias " + std::to_string(ias) + " vs 0");
+      std::string why;
+      (f.trim(&why) ? hi : lo) = ias;
+    }
+    std::printf("stall (%s): %.1f km/h\n", c.ctl, hi);
+    EXPECT_NEAR(hi, c.stall, 15.0) << c.ctl;
+  }
+}
+
+TEST(Dynamics, TrimmedHandsOffMinuteAgreesAt18And60Fps) {
+  Flight a(18.0), b(60.0);
+  for (Flight* f : {&a, &b}) {
+    f->start("lat 55 lon 37 alt 3000 ias 450 heading 30");
+    f->run(60.0);
+  }
+  double s12 = 0.0;
+  GeographicLib::Geodesic::WGS84().Inverse(a.w(WorldKey::kLat), a.w(WorldKey::kLon),
+                                           b.w(WorldKey::kLat), b.w(WorldKey::kLon), s12);
+  std::printf("18 vs 60 fps: %.3f m apart, %.3f m alt, %.4f km/h\n", s12,
+              a.w(WorldKey::kAlt) - b.w(WorldKey::kAlt), a.w(WorldKey::kIas) - b.w(WorldKey::kIas));
+  EXPECT_LT(std::hypot(s12, a.w(WorldKey::kAlt) - b.w(WorldKey::kAlt)), 1.0);
+  EXPECT_NEAR(a.w(WorldKey::kIas), b.w(WorldKey::kIas), 0.5);
+  EXPECT_NEAR(a.w(WorldKey::kIas), 450.0, 1.0);  // trimmed: it stays
+}
+
+TEST(Dynamics, TwoRunsAreTheSame) {
+  auto fly = [] {
+    Flight f(18.0);
+    f.start(kCruise);
+    f.event(65695, -8000);
+    f.run(5.0);
+    f.event(65695, 0);
+    f.run(20.0);
+    return std::vector<double>{f.w(WorldKey::kLat), f.w(WorldKey::kLon), f.w(WorldKey::kAlt),
+                               f.w(WorldKey::kHeading), f.w(WorldKey::kBank), f.vars.get(69)};
+  };
+  EXPECT_EQ(fly(), fly());
+}
+
+// Zero airspeed and a kick to the vertical: every row stays finite.
+TEST(Dynamics, HostileStatesStayFinite) {
+  for (const char* kick : {"ias 0", "pitch -90", "pitch 90 bank 179", "ias 2000"}) {
+    Flight f;
+    f.start(kCruise);
+    f.aircraft(kick);
+    f.run(60.0);
+    for (u32 id = 0; id < 1000; ++id)
+      ASSERT_TRUE(std::isfinite(f.vars.get(id))) << kick << ": var " << id;
+    for (WorldKey k : {WorldKey::kAlpha, WorldKey::kBeta, WorldKey::kP, WorldKey::kQ, WorldKey::kR,
+                       WorldKey::kNz, WorldKey::kTurnRate})
+      ASSERT_TRUE(std::isfinite(f.w(k))) << kick;
+  }
+}
+
+TEST(Dynamics, TouchdownStopsOnTheWheelsOrCrashes) {
+  struct Case {
+    const char* what;
+    const char* ctl;  // before dynamics on
+    double vs;
+    bool crashed;
+  };
+  const Case cases[] = {
+      {"gentle, gear down", "gear down flaps 4 stab 9056", -2.0, false},
+      {"gear up", "gear up flaps 4 stab 9056", -2.0, true},
+      {"too hard", "gear down flaps 4 stab 9056", -8.0, true},
+  };
+  for (const Case& c : cases) {
+    Flight f;
+    f.start("terrain 150 agl 30 ias 280 heading 90", c.ctl);
+    f.aircraft("vs " + std::to_string(c.vs));
+    std::string why;
+    ASSERT_TRUE(f.trim(&why)) << why;
+    f.run(30.0);
+    EXPECT_EQ(f.w(WorldKey::kCrashed), c.crashed ? 1.0 : 0.0) << c.what;
+    EXPECT_EQ(f.w(WorldKey::kOnGround), 1.0) << c.what;
+    EXPECT_LT(f.w(WorldKey::kTouchdownVs), 0.0) << c.what;
+    EXPECT_NEAR(f.vars.get(614), 2.5, 1e-9) << c.what;
+    const double lat = f.w(WorldKey::kLat);
+    f.run(5.0);
+    EXPECT_EQ(f.w(WorldKey::kLat), lat) << c.what;  // stays where it stopped
+  }
+}
+
+TEST(Dynamics, OnTheTerrainDynamicsStartsAtRest) {
+  Flight f;
+  f.aircraft("terrain 200 on_ground 1 heading 45");
+  std::string why;
+  ASSERT_TRUE(f.world.set_dynamics(true, &why)) << why;
+  f.world.publish(f.vars);
+  EXPECT_NEAR(f.vars.get(614), 2.5, 1e-9);
+  EXPECT_EQ(f.w(WorldKey::kGs), 0.0);
+  EXPECT_FALSE(f.trim(&why));
+  f.run(10.0);
+  EXPECT_EQ(f.w(WorldKey::kOnGround), 1.0);
+  EXPECT_EQ(f.w(WorldKey::kCrashed), 0.0);
+}
+
+TEST(Dynamics, OffHandsTheStateBackToKinematics) {
+  Flight f;
+  f.start(kCruise);
+  f.event(65695, -8000);
+  f.run(3.0);
+  const double heading = f.w(WorldKey::kHeading);
+  const double tas = f.w(WorldKey::kTas);
+  std::string why;
+  ASSERT_TRUE(f.world.set_dynamics(false, &why));
+  EXPECT_EQ(f.w(WorldKey::kDynamics), 0.0);
+  EXPECT_NEAR(f.w(WorldKey::kHeading), heading, 1e-9);
+  EXPECT_NEAR(f.w(WorldKey::kTas), tas, 1e-6);
+  EXPECT_FALSE(f.trim(&why));
+  EXPECT_FALSE(why.empty());
+}
+
+TEST(Dynamics, EnginesFollowTheirLeversAndStopWithoutFuel) {
+  Flight f;
+  f.start(kCruise);
+  const double before = f.w(WorldKey::kFuel);
+  f.controls("throttle 1");
+  f.run(5.0);
+  EXPECT_GT(f.world.controls().engines[0].n1, 95.0);
+  EXPECT_NEAR(f.world.controls().engines[1].n2, 100.0, 2.0);
+  f.controls("throttle1 -0.25 throttle2 0 throttle3 -0.25");
+  f.run(8.0);
+  EXPECT_LT(f.world.controls().engines[0].thrust, 0.0);  // reverse
+  EXPECT_GT(f.world.controls().engines[1].thrust, 0.0);  // lever 2: idle
+  EXPECT_LT(f.w(WorldKey::kFuel), before);
+  f.aircraft("fuel 0");
+  f.run(10.0);
+  for (const Engine& e : f.world.controls().engines) {
+    EXPECT_LT(std::fabs(e.thrust), 1000.0);
+    EXPECT_EQ(e.fuel_flow, 0.0);
+  }
+}
+
+}  // namespace
+}  // namespace host
