@@ -602,7 +602,8 @@ void WorldModel::on_key_event(u32 id, u32 value, VarTable& vars) {
   ++events_seen_;
   if (log_.size() < kMaxLogged) log_.push_back(LoggedEvent{sim_time_, id, value});
   if (control_event(controls_, id, value)) {
-    publish(vars);
+    // The echoes at once; the motion from the next step.
+    publish_controls(controls_, *airframe_, fuel_, vars);
     return;
   }
   switch (id) {
