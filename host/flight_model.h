@@ -10,6 +10,7 @@
 // wind. Body axes: x forward, y right, z down; NED: north, east, down.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -21,6 +22,10 @@
 namespace host::dyn {
 
 inline constexpr double kMaxStep = 0.01;  // s
+// The longest frame flown (simulated seconds): a longer one, which only an
+// absurd frame rate gives, flies its first kMaxFrame seconds, so that a
+// frame never takes unbounded time.
+inline constexpr double kMaxFrame = 60.0;
 
 // Coefficients of the aerodynamics at one moment.
 struct AeroInput {
@@ -109,6 +114,7 @@ bool finite(const State& s);
 template <typename OnStep>
 void integrate(const Airframe& a, State& s, const Environment& env, double dt, OnStep on_step) {
   if (!(dt > 0.0) || !std::isfinite(dt)) return;
+  dt = std::min(dt, kMaxFrame);
   const int n = static_cast<int>(std::ceil(dt / kMaxStep - 1e-9));
   const double h = dt / n;
   for (int i = 0; i < n; ++i) {

@@ -18,8 +18,8 @@
 // keeps the angle above the flight path that `aircraft pitch` gave it.
 //
 // Key events that set what the world owns (NAV and COM frequencies, NAV
-// courses, the altimeter setting, the transponder code) act at once; every
-// event is logged.
+// courses, the altimeter setting, the transponder code, the controls of
+// host/controls.h) act at once; every event is logged.
 #pragma once
 
 #include <array>

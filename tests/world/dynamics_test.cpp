@@ -368,6 +368,18 @@ TEST(Dynamics, HostileStatesStayFinite) {
   }
 }
 
+// A frame of absurd length (a frame rate near zero) ends, and flies at
+// most its first minute.
+TEST(Dynamics, AnAbsurdlyLongFrameEnds) {
+  Flight f;
+  f.start(kCruise);
+  const double lat = f.w(WorldKey::kLat);
+  f.world.step(1e7, 1e7, f.vars);
+  EXPECT_LT(f.w(WorldKey::kLat) - lat, 0.2);  // 60 s at about 130 m/s, north
+  EXPECT_GT(f.w(WorldKey::kLat) - lat, 0.05);
+  EXPECT_TRUE(std::isfinite(f.vars.get(77)));
+}
+
 TEST(Dynamics, TouchdownStopsOnTheWheelsOrCrashes) {
   struct Case {
     const char* what;
