@@ -53,8 +53,13 @@ Coefficients aerodynamics(const Airframe& a, const AeroInput& in) {
   const double cd = a.cd0 + a.cd_k * cl * cl + a.cd_flaps * in.s.flaps * in.s.flaps +
                     a.cd_gear * in.s.gear + a.cd_spoilers * in.s.spoilers +
                     a.cd_mach * mach_excess * mach_excess + cd_stall;
-  const double sa = std::sin(alpha);
-  c.cd = std::max(cd, kFlatPlateDrag * sa * sa);
+  // A flat plate's drag where it exceeds the polar's (never below 0.1 rad,
+  // where it is under cd0).
+  c.cd = cd;
+  if (std::fabs(alpha) > 0.1) {
+    const double sa = std::sin(alpha);
+    c.cd = std::max(cd, kFlatPlateDrag * sa * sa);
+  }
 
   c.cy_beta = a.cy_beta * in.beta;
   c.cy = c.cy_beta + a.cy_rudder * in.s.rudder;
@@ -103,13 +108,14 @@ Vec to_body(const Quat& q, const Vec& n) {
 State derivative(const Airframe& a, const State& s, const Environment& env, Outputs* out) {
   const double speed = std::sqrt(s.u * s.u + s.v * s.v + s.w * s.w);
   const double vf = std::max(speed, kMinSpeed);
-  const double uw = std::hypot(s.u, s.w);
+  const double uw = std::sqrt(s.u * s.u + s.w * s.w);
   AeroInput in{};
   in.alpha = std::atan2(s.w, s.u);
   in.beta = std::atan2(s.v, uw);
-  in.p_hat = s.p * a.span / (2.0 * vf);
-  in.q_hat = s.q * a.chord / (2.0 * vf);
-  in.r_hat = s.r * a.span / (2.0 * vf);
+  const double half_over_v = 0.5 / vf;
+  in.p_hat = s.p * a.span * half_over_v;
+  in.q_hat = s.q * a.chord * half_over_v;
+  in.r_hat = s.r * a.span * half_over_v;
   in.mach = env.sound_speed > 0.0 ? speed / env.sound_speed : 0.0;
   in.s = env.s;
   in.cg = env.cg;
@@ -117,7 +123,8 @@ State derivative(const Airframe& a, const State& s, const Environment& env, Outp
 
   const double qs = 0.5 * env.density * speed * speed * a.wing_area;
   // Drag against the air velocity, lift across it in the body's x-z plane.
-  const Vec along{s.u / vf, s.v / vf, s.w / vf};
+  const double inv_v = 1.0 / vf;
+  const Vec along{s.u * inv_v, s.v * inv_v, s.w * inv_v};
   Vec lift_dir{0.0, 0.0, -1.0};
   if (uw > 1e-9) lift_dir = {s.w / uw, 0.0, -s.u / uw};
   const double fx = qs * (-c.cd * along[0] + c.cl * lift_dir[0]) + env.thrust;
@@ -125,20 +132,30 @@ State derivative(const Airframe& a, const State& s, const Environment& env, Outp
   const double fz = qs * (-c.cd * along[2] + c.cl * lift_dir[2]);
 
   const double m = std::max(env.mass, 1.0);
-  const double scale = m / a.inertia_mass;
+  const double inv_m = 1.0 / m;
+  const double scale = m / a.inertia_mass;  // the inertias grow with the mass
   const double ixx = a.ixx * scale, iyy = a.iyy * scale, izz = a.izz * scale;
-  const Vec g = to_body(s.quat, Vec{0.0, 0.0, atmo::kG0});
+  // The rotation body -> NED of the unit quaternion, as a matrix.
+  const double qw = s.quat[0], qx = s.quat[1], qy = s.quat[2], qz = s.quat[3];
+  const double r00 = 1.0 - 2.0 * (qy * qy + qz * qz), r01 = 2.0 * (qx * qy - qw * qz),
+               r02 = 2.0 * (qx * qz + qw * qy);
+  const double r10 = 2.0 * (qx * qy + qw * qz), r11 = 1.0 - 2.0 * (qx * qx + qz * qz),
+               r12 = 2.0 * (qy * qz - qw * qx);
+  const double r20 = 2.0 * (qx * qz - qw * qy), r21 = 2.0 * (qy * qz + qw * qx),
+               r22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+  const Vec g{r20 * atmo::kG0, r21 * atmo::kG0, r22 * atmo::kG0};  // gravity in body axes
 
   State d{};
-  d.u = s.r * s.v - s.q * s.w + fx / m + g[0];
-  d.v = s.p * s.w - s.r * s.u + fy / m + g[1];
-  d.w = s.q * s.u - s.p * s.v + fz / m + g[2];
+  d.u = s.r * s.v - s.q * s.w + fx * inv_m + g[0];
+  d.v = s.p * s.w - s.r * s.u + fy * inv_m + g[1];
+  d.w = s.q * s.u - s.p * s.v + fz * inv_m + g[2];
   d.p = (qs * a.span * c.roll - (izz - iyy) * s.q * s.r) / ixx;
   d.q = (qs * a.chord * c.pitch - (ixx - izz) * s.r * s.p) / iyy;
   d.r = (qs * a.span * c.yaw - (iyy - ixx) * s.p * s.q) / izz;
   const Quat dq = multiply(s.quat, Quat{0.0, s.p, s.q, s.r});
   for (std::size_t i = 0; i < 4; ++i) d.quat[i] = 0.5 * dq[i];
-  const Vec ned = to_ned(s.quat, Vec{s.u, s.v, s.w});
+  const Vec ned{r00 * s.u + r01 * s.v + r02 * s.w, r10 * s.u + r11 * s.v + r12 * s.w,
+                r20 * s.u + r21 * s.v + r22 * s.w};
   d.alt = -ned[2];
   d.north = ned[0] + env.wind_north;
   d.east = ned[1] + env.wind_east;

@@ -1105,7 +1105,7 @@ bool WorldModel::touchdown(const dyn::State& s) {
 void WorldModel::step_dynamics(double dt) {
   advance_controls(controls_, *airframe_, dt);
   if (crashed_) return;  // frozen where it hit
-  air_ = atmo::air_at(alt_, qnh_, temp_offset_);
+  // air_ is the air at alt_: every change of either ends in derive().
   step_engines(controls_, *airframe_, air_.density / kSeaLevelDensity, mach_, fuel_ > 0.0, dt);
   double burn = 0.0;
   for (const Engine& e : controls_.engines) burn += e.fuel_flow;
