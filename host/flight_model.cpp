@@ -9,7 +9,6 @@
 namespace host::dyn {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMinSpeed = 1.0;          // m/s: the floor of every division by airspeed
 constexpr double kStallBlend = 0.1;        // rad over which lift falls to the flat plate's
 constexpr double kLinearAlphaMax = 0.6;    // rad: the pitch-stability term stops growing here
