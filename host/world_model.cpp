@@ -897,7 +897,7 @@ double WorldModel::value(WorldKey key) const {
     case WorldKey::kTempOffset:
       return temp_offset_;
     case WorldKey::kMass:
-      return zero_fuel_mass_ + fuel_;
+      return zero_fuel_mass_;
     case WorldKey::kFuel:
       return fuel_;
     case WorldKey::kCg:
