@@ -462,3 +462,71 @@ TEST(Dynamics, EnginesFollowTheirLeversAndStopWithoutFuel) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+// A sketch of the modules' inner loops as they read the catalogue rows and
+// send their events (roll: bank from 79, + left wing down; pitch: 77,
+// + nose down, the integrator stepping once a frame; yaw damper: the ball
+// 69), flown at 18 and 60 frames per second. With the signs of the rows and
+// events as they stand, each loop holds its command.
+TEST(Dynamics, TheModulesInnerLoopsAreStableOnTheseSigns) {
+  for (double fps : {18.0, 60.0}) {
+    Flight f(fps);
+    f.start(kCruise);
+    const double dt = 1.0 / fps;
+    const double base = f.trim_elevator / 63.259;
+    double bank_prev = 0.0, pitch_prev = f.vars.get(77), ball_prev = 0.0;
+    double p = 0.0, q = 0.0, ball_rate = 0.0, i_r = 0.0, i_p = 0.0;
+    const double pitch_ref = f.vars.get(77);
+    double bank_cmd = 20.0;  // left wing down
+    double worst_ball = 0.0;
+    f.run(90.0, [&](double t) {
+      if (t > 45.0) bank_cmd = -20.0;
+      double bank = f.vars.get(79);
+      if (bank > 180.0) bank -= 360.0;
+      if (bank != bank_prev) p = std::clamp((bank - bank_prev) / dt * 2.5, -150.0, 150.0);
+      bank_prev = bank;
+      const double e_r = bank - bank_cmd;
+      i_r = std::clamp(i_r + e_r * 1.0 * 0.001, -3.0, 3.0);
+      const double a = std::clamp(-(i_r + e_r) * 3000.0 - p * 700.0, -8192.0, 8192.0);
+      f.event(65695, std::trunc(a));
+
+      const double pitch = f.vars.get(77);
+      if (pitch != pitch_prev) q = std::clamp((pitch - pitch_prev) / dt * 25.0, -50.0, 50.0);
+      pitch_prev = pitch;
+      const double e_p = pitch - pitch_ref + std::fabs(2.4 * std::sin(bank * kPi / 180.0));
+      i_p = std::clamp(i_p + e_p * 50.0 / 3.0, -8000.0, 8000.0);
+      double e = ((q * 30.0 + i_p) * 1.4 + e_p * 150.0 * 140.0) * -0.015808;
+      const double v = f.vars.get(61) * 1.852;
+      if (v > 400.0) e *= 160000.0 / (v * v);
+      e = std::clamp(e, -89.29, 89.29);
+      f.event(65694, std::trunc(std::clamp((base + e) * 63.259, -16384.0, 9489.0)));
+
+      const double ball = f.vars.get(69);
+      if (ball != ball_prev) ball_rate = std::clamp((ball - ball_prev) / dt, -100.0, 100.0);
+      ball_prev = ball;
+      const double r = std::clamp(-2.0 * ball * 150.0 - ball_rate * 200.0 * 0.1, -3276.8, 3276.8);
+      f.event(65696, std::trunc(r));
+      if (t > 20.0) worst_ball = std::max(worst_ball, std::fabs(ball));
+      if (std::fabs(t - 45.0) < dt / 2) {
+        EXPECT_NEAR(bank, 20.0, 2.0) << fps;
+        // the turn's compensation holds the nose up by |2.4 sin bank|
+        EXPECT_NEAR(pitch, pitch_ref - std::fabs(2.4 * std::sin(bank * kPi / 180.0)), 0.5) << fps;
+      }
+    });
+    double bank = f.vars.get(79);
+    if (bank > 180.0) bank -= 360.0;
+    std::printf("inner loops at %.0f fps: bank %.2f, pitch %.2f (ref %.2f), worst ball %.1f\n",
+                fps, bank, f.vars.get(77), pitch_ref, worst_ball);
+    EXPECT_NEAR(bank, -20.0, 2.0) << fps;
+    EXPECT_LT(std::fabs(f.w(WorldKey::kP)), 1.0) << fps;
+    EXPECT_LT(std::fabs(f.w(WorldKey::kQ)), 1.0) << fps;
+    EXPECT_LT(worst_ball, 20.0) << fps;
+    EXPECT_NEAR(f.w(WorldKey::kAlt), 3000.0, 150.0) << fps;
+  }
+}
+
+}  // namespace
+}  // namespace host
