@@ -23,9 +23,9 @@ std::vector<std::string> words(const std::string& text) {
   return w;
 }
 
-class Controls : public ::testing::Test {
+class ControlEvents : public ::testing::Test {
  protected:
-  Controls() { world.publish(vars); }
+  ControlEvents() { world.publish(vars); }
 
   // As `event ID VALUE` hands it on: a negative value as 32-bit two's complement.
   void event(u32 id, std::int64_t value) {
@@ -56,7 +56,7 @@ class Controls : public ::testing::Test {
 
 // Each event moves its row as the catalogue states, at once, read signed
 // and clamped.
-TEST_F(Controls, EventsMoveTheirRowsSignedAndClamped) {
+TEST_F(ControlEvents, EventsMoveTheirRowsSignedAndClamped) {
   struct Case {
     const char* what;
     u32 id;
@@ -120,7 +120,7 @@ TEST_F(Controls, EventsMoveTheirRowsSignedAndClamped) {
   }
 }
 
-TEST_F(Controls, RowsStartAsTheAircraftStands) {
+TEST_F(ControlEvents, RowsStartAsTheAircraftStands) {
   EXPECT_EQ(vars.get(331), 16383.0);  // gear handle down
   EXPECT_EQ(vars.get(333), 16383.0);  // gear down and locked
   EXPECT_EQ(vars.get(290), 13000.0);
@@ -129,7 +129,7 @@ TEST_F(Controls, RowsStartAsTheAircraftStands) {
     EXPECT_EQ(vars.get(row), 0.0) << row;
 }
 
-TEST_F(Controls, TheLastEventOfAFrameWinsAndASurfaceNothingReachesStaysPut) {
+TEST_F(ControlEvents, TheLastEventOfAFrameWinsAndASurfaceNothingReachesStaysPut) {
   event(65694, 1000);
   event(65694, -3000);
   event(65695, 500);
@@ -140,7 +140,7 @@ TEST_F(Controls, TheLastEventOfAFrameWinsAndASurfaceNothingReachesStaysPut) {
   EXPECT_EQ(world.value(WorldKey::kElevator), -3000.0);
 }
 
-TEST_F(Controls, ReverseLeversStepDownToTheStopAndLeverTwoHasNone) {
+TEST_F(ControlEvents, ReverseLeversStepDownToTheStopAndLeverTwoHasNone) {
   for (int i = 0; i < 5; ++i) event(65966, 0);
   EXPECT_NEAR(vars.get(558), -0.10, 1e-12);
   for (int i = 0; i < 50; ++i) event(65976, 0);
@@ -149,7 +149,7 @@ TEST_F(Controls, ReverseLeversStepDownToTheStopAndLeverTwoHasNone) {
   EXPECT_EQ(vars.get(568), 0.0);
 }
 
-TEST_F(Controls, FlapsStepWithinTheirDetentsAndMoveAtTheirRate) {
+TEST_F(ControlEvents, FlapsStepWithinTheirDetentsAndMoveAtTheirRate) {
   event(65759, 0);  // up from 0: stays
   EXPECT_EQ(vars.get(328), 0.0);
   for (int i = 0; i < 6; ++i) event(65758, 0);
@@ -160,7 +160,7 @@ TEST_F(Controls, FlapsStepWithinTheirDetentsAndMoveAtTheirRate) {
   EXPECT_NEAR(vars.get(907), 45.0, 1e-9);
 }
 
-TEST_F(Controls, GearTakesTenSecondsEachWay) {
+TEST_F(ControlEvents, GearTakesTenSecondsEachWay) {
   event(66079, 0);
   run(5.0);
   EXPECT_NEAR(vars.get(333), 16383.0 / 2.0, 1.0);
@@ -169,7 +169,7 @@ TEST_F(Controls, GearTakesTenSecondsEachWay) {
   EXPECT_EQ(world.value(WorldKey::kGear), 0.0);
 }
 
-TEST_F(Controls, BrakePulsesLastOneFrameAndTheAxisHolds) {
+TEST_F(ControlEvents, BrakePulsesLastOneFrameAndTheAxisHolds) {
   event(65588, 0);
   EXPECT_EQ(vars.get(322), 16384.0);
   run(2.0 / kFps);
@@ -179,7 +179,7 @@ TEST_F(Controls, BrakePulsesLastOneFrameAndTheAxisHolds) {
   EXPECT_EQ(vars.get(322), 12288.0);
 }
 
-TEST_F(Controls, SpoilerToggleAndTrimLimits) {
+TEST_F(ControlEvents, SpoilerToggleAndTrimLimits) {
   event(65589, 0);
   EXPECT_EQ(vars.get(325), 16384.0);
   event(65589, 0);
@@ -188,7 +188,7 @@ TEST_F(Controls, SpoilerToggleAndTrimLimits) {
   EXPECT_NEAR(vars.get(785), 1.0, 1e-12);
 }
 
-TEST_F(Controls, TheControlsVerbSetsHoldsAndRamps) {
+TEST_F(ControlEvents, TheControlsVerbSetsHoldsAndRamps) {
   controls("elevator 2000 aileron -1000 rudder 300 stab 4096 throttle 0.5 spoilers 100 flaps 2 "
            "gear up brakes 0.5 parking 1 aileron_trim 0.2 rudder_trim -0.3");
   EXPECT_EQ(vars.get(317), -2000.0);
@@ -216,7 +216,7 @@ TEST_F(Controls, TheControlsVerbSetsHoldsAndRamps) {
   EXPECT_EQ(vars.get(558), 1.0);
 }
 
-TEST_F(Controls, BadControlsAreRefusedWithAReason) {
+TEST_F(ControlEvents, BadControlsAreRefusedWithAReason) {
   const char* bad[] = {
       "",                  "elevator",           "elevator 16385",     "aileron nan",
       "throttle -0.3",     "throttle1 1.01",     "flaps 5",            "flaps 1.5",
@@ -234,7 +234,7 @@ TEST_F(Controls, BadControlsAreRefusedWithAReason) {
 
 // The rows the autopilot reads in kinematics: the heading rate from the
 // turn, the vertical speed in ft/s, and a centred ball.
-TEST_F(Controls, KinematicTurnsPublishTheHeadingRateAndACentredBall) {
+TEST_F(ControlEvents, KinematicTurnsPublishTheHeadingRateAndACentredBall) {
   struct Case {
     double target;
     double rate_row;
