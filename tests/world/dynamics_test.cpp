@@ -530,3 +530,105 @@ TEST(Dynamics, TheModulesInnerLoopsAreStableOnTheseSigns) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+// The aerodynamics one input at a time against a neutral point: the sense
+// of every derivative, the stall and the drag rise.
+TEST(Aerodynamics, EachInputActsInItsSense) {
+  const Airframe& a = airliner();
+  dyn::AeroInput base{};
+  base.alpha = 0.05;
+  base.mach = 0.4;
+  base.cg = 25.0;
+  const dyn::Coefficients c0 = dyn::aerodynamics(a, base);
+  struct Case {
+    const char* what;
+    void (*set)(dyn::AeroInput&);
+    double dyn::Coefficients::*field;
+    int sign;  // of the change
+  };
+  const Case cases[] = {
+      {"alpha raises lift", [](dyn::AeroInput& i) { i.alpha = 0.1; }, &dyn::Coefficients::cl, 1},
+      {"alpha pitches down (stable)", [](dyn::AeroInput& i) { i.alpha = 0.1; },
+       &dyn::Coefficients::pitch, -1},
+      {"aft cg is less stable", [](dyn::AeroInput& i) { i.cg = 32.0; },
+       &dyn::Coefficients::pitch, 1},
+      {"elevator + nose up", [](dyn::AeroInput& i) { i.s.elevator = 0.5; },
+       &dyn::Coefficients::pitch, 1},
+      {"stabilizer + nose up", [](dyn::AeroInput& i) { i.s.stab = 0.5; },
+       &dyn::Coefficients::pitch, 1},
+      {"pitch rate damped", [](dyn::AeroInput& i) { i.q_hat = 0.01; },
+       &dyn::Coefficients::pitch, -1},
+      {"flaps lift", [](dyn::AeroInput& i) { i.s.flaps = 1.0; }, &dyn::Coefficients::cl, 1},
+      {"flaps pitch down", [](dyn::AeroInput& i) { i.s.flaps = 1.0; },
+       &dyn::Coefficients::pitch, -1},
+      {"flaps drag", [](dyn::AeroInput& i) { i.s.flaps = 1.0; }, &dyn::Coefficients::cd, 1},
+      {"gear drag", [](dyn::AeroInput& i) { i.s.gear = 1.0; }, &dyn::Coefficients::cd, 1},
+      {"spoilers spoil", [](dyn::AeroInput& i) { i.s.spoilers = 1.0; }, &dyn::Coefficients::cl,
+       -1},
+      {"spoilers drag", [](dyn::AeroInput& i) { i.s.spoilers = 1.0; }, &dyn::Coefficients::cd, 1},
+      {"drag rises above Mach 0.8", [](dyn::AeroInput& i) { i.mach = 0.9; },
+       &dyn::Coefficients::cd, 1},
+      {"aileron + right wing down", [](dyn::AeroInput& i) { i.s.aileron = 0.5; },
+       &dyn::Coefficients::roll, 1},
+      {"aileron: adverse yaw", [](dyn::AeroInput& i) { i.s.aileron = 0.5; },
+       &dyn::Coefficients::yaw, -1},
+      {"roll rate damped", [](dyn::AeroInput& i) { i.p_hat = 0.01; }, &dyn::Coefficients::roll,
+       -1},
+      {"rudder + nose right", [](dyn::AeroInput& i) { i.s.rudder = 0.5; },
+       &dyn::Coefficients::yaw, 1},
+      {"yaw rate damped", [](dyn::AeroInput& i) { i.r_hat = 0.01; }, &dyn::Coefficients::yaw, -1},
+      {"sideslip: weathercock", [](dyn::AeroInput& i) { i.beta = 0.05; },
+       &dyn::Coefficients::yaw, 1},
+      {"sideslip: dihedral", [](dyn::AeroInput& i) { i.beta = 0.05; },
+       &dyn::Coefficients::roll, -1},
+      {"sideslip: side force", [](dyn::AeroInput& i) { i.beta = 0.05; },
+       &dyn::Coefficients::cy_beta, -1},
+  };
+  for (const Case& c : cases) {
+    dyn::AeroInput in = base;
+    c.set(in);
+    const double d = dyn::aerodynamics(a, in).*c.field - c0.*c.field;
+    EXPECT_GT(d * c.sign, 0.0) << c.what;
+  }
+}
+
+TEST(Aerodynamics, LiftBreaksAboveTheCriticalAngleAndStaysFinite) {
+  const Airframe& a = airliner();
+  dyn::AeroInput in{};
+  in.cg = 25.0;
+  in.alpha = a.alpha_crit;
+  const double peak = dyn::aerodynamics(a, in).cl;
+  in.alpha = a.alpha_crit + 0.1;
+  EXPECT_LT(dyn::aerodynamics(a, in).cl, peak - 0.2);
+  in.alpha = -a.alpha_crit - 0.1;
+  EXPECT_GT(dyn::aerodynamics(a, in).cl, -peak);
+  for (double alpha = -3.2; alpha <= 3.2; alpha += 0.01) {
+    in.alpha = alpha;
+    const dyn::Coefficients c = dyn::aerodynamics(a, in);
+    ASSERT_TRUE(std::isfinite(c.cl + c.cd + c.pitch)) << alpha;
+    ASSERT_GT(c.cd, 0.0) << alpha;
+  }
+}
+
+// Ground velocity = air velocity + wind; paused, nothing moves.
+TEST(Dynamics, WindCarriesTheAircraftAndPauseStopsIt) {
+  Flight f;
+  f.aircraft("wind_dir 270 wind_speed 100");
+  f.start("alt 3000 ias 400 heading 0");
+  f.run(5.0);
+  const double tas = f.w(WorldKey::kTas);
+  EXPECT_NEAR(f.w(WorldKey::kHeading), 0.0, 0.01);
+  EXPECT_NEAR(f.w(WorldKey::kDrift), std::atan2(100.0, tas) * 180.0 / kPi, 0.05);
+  EXPECT_NEAR(f.vars.get(555) * 1.09728, 100.0, 0.5);  // east, km/h
+  EXPECT_NEAR(f.vars.get(552) * 1.09728, 100.0, 0.5);  // across the heading, to the right
+  const double lat = f.w(WorldKey::kLat), lon = f.w(WorldKey::kLon);
+  for (int i = 0; i < 60; ++i) f.world.step(1.0 / 60, 0.0, f.vars);
+  EXPECT_EQ(f.w(WorldKey::kLat), lat);
+  EXPECT_EQ(f.w(WorldKey::kLon), lon);
+}
+
+}  // namespace
+}  // namespace host
