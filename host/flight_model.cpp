@@ -151,8 +151,9 @@ State derivative(const Airframe& a, const State& s, const Environment& env, Outp
   d.p = (qs * a.span * c.roll - (izz - iyy) * s.q * s.r) / ixx;
   d.q = (qs * a.chord * c.pitch - (ixx - izz) * s.r * s.p) / iyy;
   d.r = (qs * a.span * c.yaw - (iyy - ixx) * s.p * s.q) / izz;
-  const Quat dq = multiply(s.quat, Quat{0.0, s.p, s.q, s.r});
-  for (std::size_t i = 0; i < 4; ++i) d.quat[i] = 0.5 * dq[i];
+  // The quaternion's rate: half the product of it and (0, p, q, r).
+  d.quat = {0.5 * (-qx * s.p - qy * s.q - qz * s.r), 0.5 * (qw * s.p + qy * s.r - qz * s.q),
+            0.5 * (qw * s.q - qx * s.r + qz * s.p), 0.5 * (qw * s.r + qx * s.q - qy * s.p)};
   const Vec ned{r00 * s.u + r01 * s.v + r02 * s.w, r10 * s.u + r11 * s.v + r12 * s.w,
                 r20 * s.u + r21 * s.v + r22 * s.w};
   d.alt = -ned[2];
