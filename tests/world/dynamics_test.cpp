@@ -632,3 +632,48 @@ TEST(Dynamics, WindCarriesTheAircraftAndPauseStopsIt) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+// `aircraft` with dynamics on sets the state at once, in the world's signs.
+TEST(Dynamics, AircraftKeysDisturbTheStateInTheWorldsSigns) {
+  struct Case {
+    const char* set;
+    WorldKey key;
+    double expected;
+    u32 row;
+    double row_expected;
+  };
+  const Case cases[] = {
+      {"pitch -5", WorldKey::kPitch, -5.0, 77, -5.0},  // nose up
+      {"bank -10", WorldKey::kBank, -10.0, 79, 350.0},  // right wing down
+      {"heading 45", WorldKey::kHeading, 45.0, 86, 45.0},
+      {"ias 300", WorldKey::kIas, 300.0, 61, 300.0 / 1.852},
+      {"vs 5", WorldKey::kVs, 5.0, 65, 5.0 * 256.0},
+      {"alt 4000", WorldKey::kAlt, 4000.0, 73, 4000.0},
+  };
+  for (const Case& c : cases) {
+    Flight f;
+    f.start(kCruise);
+    f.aircraft(c.set);
+    EXPECT_NEAR(f.w(c.key), c.expected, 1e-6) << c.set;
+    EXPECT_NEAR(f.vars.get(c.row), c.row_expected, 1e-6) << c.set;
+    EXPECT_EQ(f.w(WorldKey::kDynamics), 1.0) << c.set;
+  }
+}
+
+TEST(Dynamics, ReverseGivesFortyPercentAtTheStop) {
+  Flight f;
+  f.start(kCruise);
+  f.controls("throttle1 -0.25 throttle3 -0.125");
+  f.run(10.0);
+  const double sigma = f.w(WorldKey::kDensity) / 1.225;
+  const double lapse = sigma * (1.0 - 0.3 * f.w(WorldKey::kMach));
+  EXPECT_NEAR(f.world.engine_value(EngineKey::kThrust, 1).value(), -0.40 * 100.0 * lapse, 0.5);
+  // Halfway to the stop: halfway from idle (3 %) to 40 %.
+  EXPECT_NEAR(f.world.engine_value(EngineKey::kThrust, 3).value(), -0.215 * 100.0 * lapse, 0.5);
+}
+
+}  // namespace
+}  // namespace host
