@@ -40,6 +40,7 @@ constexpr VerbName kVerbs[] = {
     {"atmosphere", Verb::kAtmosphere}, {"resume", Verb::kResume}, {"event", Verb::kEvent},
     {"seconds", Verb::kSeconds},   {"echo", Verb::kEcho},
     {"route", Verb::kRoute},       {"check", Verb::kCheck},
+    {"dynamics", Verb::kDynamics}, {"trim", Verb::kTrim},     {"controls", Verb::kControls},
 };
 
 struct WhatName {
@@ -102,14 +103,24 @@ bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std
     what.gauge = w[begin + 1];
     what.element = w[begin + 2];
   } else if (what.kind == What::Kind::kWorld) {
-    // world KEY, or world LEGKEY N for leg N of the route.
+    // world KEY, world LEGKEY N for leg N of the route, or world
+    // ENGINEKEY N for engine N.
+    const bool engine = n == 2 && engine_key(w[begin + 1]);
     const bool leg = n == 2 && leg_key(w[begin + 1]);
-    if (!(n == 1 && world_key(w[begin + 1])) && !leg) {
-      *error = "world takes KEY (" + world_key_names() + ") or LEGKEY N (" + leg_key_names() + ")";
+    if (!(n == 1 && world_key(w[begin + 1])) && !leg && !engine) {
+      *error = "world takes KEY (" + world_key_names() + "), LEGKEY N (" + leg_key_names() +
+               ") or ENGINEKEY N (" + engine_key_names() + ", N 1..3)";
       return false;
     }
     what.name = w[begin + 1];
-    if (leg) {
+    if (engine) {
+      const auto number = parse_integer(w[begin + 2], 1, 3);
+      if (!number) {
+        *error = "bad engine number '" + w[begin + 2] + "' (1..3)";
+        return false;
+      }
+      what.id = static_cast<std::uint32_t>(*number);
+    } else if (leg) {
       const auto number =
           parse_integer(w[begin + 2], 1, static_cast<std::int64_t>(kMaxRoutePoints));
       if (!number) {
@@ -450,6 +461,22 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
       if (!want(w, 1, 1, "seconds takes T", error)) return false;
       if (!number_arg(w[0], 0, 1e8, &c->number, error)) return false;
       break;
+    case Verb::kDynamics:
+      if (!want(w, 1, 1, "dynamics takes on or off", error)) return false;
+      if (w[0] != "on" && w[0] != "off") {
+        *error = "dynamics takes on or off, not '" + w[0] + "'";
+        return false;
+      }
+      c->flag = w[0] == "on";
+      break;
+    case Verb::kTrim:
+      if (!want(w, 0, 0, "trim takes nothing", error)) return false;
+      break;
+    case Verb::kControls: {
+      ControlSettings settings;
+      if (!parse_controls(w, &settings, error)) return false;
+      break;
+    }
     case Verb::kCheck:
       if (!want(w, 1, 1, "check takes on or off", error)) return false;
       if (w[0] != "on" && w[0] != "off") {
@@ -695,6 +722,10 @@ bool Runner::evaluate(const Command& c, const What& w, Value* out) {
       *out = Value::of(slot_value(w.id));
       return true;
     case What::Kind::kWorld: {
+      if (const auto key = engine_key(w.name)) {
+        *out = Value::of(world_.engine_value(*key, static_cast<int>(w.id)).value_or(0.0));
+        return true;
+      }
       if (w.id == 0) {
         *out = Value::of(world_.value(*world_key(w.name)));
         return true;
@@ -927,12 +958,14 @@ bool Runner::world_command(const Command& c) {
     case Verb::kAircraft: {
       std::vector<Setting> settings;
       if (!parse_aircraft(c.args, &settings, &why)) return error(c, why);
+      if (const auto no = world_.refuse_aircraft(settings)) return error(c, *no);
       world_.set_aircraft(settings);
       break;
     }
     case Verb::kFly: {
       FlyTargets targets;
       if (!parse_fly(c.args, &targets, &why)) return error(c, why);
+      if (const auto no = world_.refuse_fly()) return error(c, *no);
       world_.fly(targets);
       break;
     }
@@ -956,6 +989,18 @@ bool Runner::world_command(const Command& c) {
       Route route;
       if (!parse_route(c.args, &route, &why)) return error(c, why);
       world_.set_route(std::move(route));
+      break;
+    }
+    case Verb::kDynamics:
+      if (!world_.set_dynamics(c.flag, &why)) return error(c, why);
+      break;
+    case Verb::kTrim:
+      if (!world_.trim(&why)) return error(c, why);
+      break;
+    case Verb::kControls: {
+      ControlSettings settings;
+      if (!parse_controls(c.args, &settings, &why)) return error(c, why);
+      world_.set_controls(settings);
       break;
     }
     default:
@@ -1073,6 +1118,9 @@ bool Runner::execute(const Command& c) {
     case Verb::kAtmosphere:
     case Verb::kEvent:
     case Verb::kRoute:
+    case Verb::kDynamics:
+    case Verb::kTrim:
+    case Verb::kControls:
       return world_command(c);
     case Verb::kResume:
       host_.time().set_paused(false);

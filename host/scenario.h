@@ -51,6 +51,9 @@ enum class Verb {
   kEcho,
   kRoute,
   kCheck,
+  kDynamics,
+  kTrim,
+  kControls,
 };
 
 // What print and expect look at.

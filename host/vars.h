@@ -97,6 +97,27 @@ inline constexpr u32 kVelocityEast = 555;
 inline constexpr u32 kRadioHeight = 614;
 inline constexpr u32 kCom2Frequency = 870;
 inline constexpr u32 kNav2Gs = 882;
+// The controls, engines and flight dynamics (host/controls.h).
+inline constexpr u32 kSlipBall = 69;
+inline constexpr u32 kHeadingRate = 70;
+inline constexpr u32 kSimAutopilot = 103;
+inline constexpr u32 kCentreTank = 289;
+inline constexpr u32 kCentreTankCapacity = 290;
+inline constexpr u32 kAileronPosition = 313;
+inline constexpr u32 kElevatorPosition = 317;
+inline constexpr u32 kStabilizerSet = 318;
+inline constexpr u32 kWheelBrake = 322;
+inline constexpr u32 kSpoilerHandle = 325;
+inline constexpr u32 kFlapHandle = 328;
+inline constexpr u32 kGearHandle = 331;
+inline constexpr u32 kGearPosition = 333;
+inline constexpr u32 kVerticalSpeedFps = 556;
+inline constexpr u32 kThrottleLever[3] = {558, 568, 578};
+inline constexpr u32 kStabilizerAngle = 783;
+inline constexpr u32 kAileronTrim = 785;
+inline constexpr u32 kRudderTrim = 787;
+inline constexpr u32 kParkingBrake = 868;
+inline constexpr u32 kFlapAngle = 907;
 }  // namespace var
 
 class VarTable {

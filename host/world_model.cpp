@@ -69,6 +69,36 @@ constexpr KeyInfo kKeys[] = {
     {"adf1_signal", WorldKey::kAdf1Signal, false, 0.0, 0.0},
     {"adf2_bearing", WorldKey::kAdf2Bearing, false, 0.0, 0.0},
     {"adf2_signal", WorldKey::kAdf2Signal, false, 0.0, 0.0},
+    {"mass", WorldKey::kMass, true, 30000.0, 120000.0},
+    {"fuel", WorldKey::kFuel, true, 0.0, 39500.0},
+    {"cg", WorldKey::kCg, true, 15.0, 40.0},
+    {"sim_ap", WorldKey::kSimAp, true, 0.0, 1.0},
+    {"alpha", WorldKey::kAlpha, false, 0.0, 0.0},
+    {"beta", WorldKey::kBeta, false, 0.0, 0.0},
+    {"p", WorldKey::kP, false, 0.0, 0.0},
+    {"q", WorldKey::kQ, false, 0.0, 0.0},
+    {"r", WorldKey::kR, false, 0.0, 0.0},
+    {"nz", WorldKey::kNz, false, 0.0, 0.0},
+    {"elevator", WorldKey::kElevator, false, 0.0, 0.0},
+    {"aileron", WorldKey::kAileron, false, 0.0, 0.0},
+    {"rudder", WorldKey::kRudder, false, 0.0, 0.0},
+    {"stab", WorldKey::kStab, false, 0.0, 0.0},
+    {"spoilers", WorldKey::kSpoilers, false, 0.0, 0.0},
+    {"flaps", WorldKey::kFlaps, false, 0.0, 0.0},
+    {"gear", WorldKey::kGear, false, 0.0, 0.0},
+    {"dynamics", WorldKey::kDynamics, false, 0.0, 0.0},
+    {"crashed", WorldKey::kCrashed, false, 0.0, 0.0},
+    {"touchdown_vs", WorldKey::kTouchdownVs, false, 0.0, 0.0},
+};
+
+struct EngineKeyName {
+  const char* name;
+  EngineKey key;
+};
+constexpr EngineKeyName kEngineKeys[] = {
+    {"n1", EngineKey::kN1},           {"n2", EngineKey::kN2},
+    {"fuel_flow", EngineKey::kFuelFlow}, {"thrust", EngineKey::kThrust},
+    {"throttle", EngineKey::kThrottle},
 };
 
 const KeyInfo* key_info(std::string_view name) {
@@ -143,6 +173,18 @@ std::string world_key_names() {
   return s;
 }
 
+std::optional<EngineKey> engine_key(std::string_view name) {
+  for (const EngineKeyName& k : kEngineKeys)
+    if (name == k.name) return k.key;
+  return std::nullopt;
+}
+
+std::string engine_key_names() {
+  std::string s;
+  for (const EngineKeyName& k : kEngineKeys) s += std::string(s.empty() ? "" : " ") + k.name;
+  return s;
+}
+
 bool parse_aircraft(std::span<const std::string> words, std::vector<Setting>* out,
                     std::string* error) {
   if (!pairs(words, "aircraft", error)) return false;
@@ -157,6 +199,10 @@ bool parse_aircraft(std::span<const std::string> words, std::vector<Setting>* ou
     if (!number_in(words[i], words[i + 1], k->lo, k->hi, &v, error)) return false;
     if (k->key == WorldKey::kOnGround && v != 0.0 && v != 1.0) {
       *error = "on_ground takes 0 or 1";
+      return false;
+    }
+    if (k->key == WorldKey::kSimAp && v != 0.0 && v != 1.0) {
+      *error = "sim_ap takes 0 or 1";
       return false;
     }
     if (k->key == WorldKey::kXpdr && !xpdr_code_ok(v)) {
@@ -376,6 +422,10 @@ void WorldModel::settle_ground() {
 }
 
 void WorldModel::derive() {
+  if (dynamics_) {
+    sync_dynamics();
+    return;
+  }
   if (on_ground_ && steer_ == Steer::kTrack) heading_ = track_;  // no crab on the wheels
   air_ = atmo::air_at(alt_, qnh_, temp_offset_);
   const double a = air_.sound_speed * kKmhPerMps;  // km/h
@@ -535,7 +585,18 @@ void WorldModel::move(double dt) {
 }
 
 void WorldModel::step(double /*real_dt*/, double sim_dt, VarTable& vars) {
+  if (dynamics_) {
+    if (sim_dt > 0.0 && std::isfinite(sim_dt)) {
+      sim_time_ += sim_dt;
+      step_dynamics(sim_dt);
+    }
+    derive();
+    publish(vars);
+    end_frame(controls_);
+    return;
+  }
   if (sim_dt > 0.0 && std::isfinite(sim_dt)) {
+    advance_controls(controls_, *airframe_, sim_dt);
     sim_time_ += sim_dt;
     turn(sim_dt);
     accelerate(sim_dt);
@@ -547,11 +608,17 @@ void WorldModel::step(double /*real_dt*/, double sim_dt, VarTable& vars) {
   }
   receive_adfs();
   publish(vars);
+  end_frame(controls_);
 }
 
 void WorldModel::on_key_event(u32 id, u32 value, VarTable& vars) {
   ++events_seen_;
   if (log_.size() < kMaxLogged) log_.push_back(LoggedEvent{sim_time_, id, value});
+  if (control_event(controls_, id, value)) {
+    // The echoes at once; the motion from the next step.
+    publish_controls(controls_, *airframe_, fuel_, vars);
+    return;
+  }
   switch (id) {
     case event::kNav1Frequency:
     case event::kNav2Frequency:
@@ -654,6 +721,10 @@ bool WorldModel::radio_event(u32 id) {
 }
 
 void WorldModel::set_aircraft(std::span<const Setting> settings) {
+  if (dynamics_) {
+    set_dynamic(settings);
+    return;
+  }
   std::optional<double> pitch;
   for (const Setting& s : settings) {
     const double v = s.value;
@@ -744,6 +815,18 @@ void WorldModel::set_aircraft(std::span<const Setting> settings) {
       case WorldKey::kAdf2:
         adf_tenths_[s.key == WorldKey::kAdf1 ? 0 : 1] =
             frame::saturate_cast<std::uint32_t>(std::round(v * 10.0));
+        break;
+      case WorldKey::kMass:
+        zero_fuel_mass_ = v;
+        break;
+      case WorldKey::kFuel:
+        fuel_ = v;
+        break;
+      case WorldKey::kCg:
+        cg_ = v;
+        break;
+      case WorldKey::kSimAp:
+        controls_.sim_ap = v != 0.0;
         break;
       default:
         break;  // read-only keys never get here
@@ -877,6 +960,46 @@ double WorldModel::value(WorldKey key) const {
     case WorldKey::kAdf1Signal:
     case WorldKey::kAdf2Signal:
       return adf_[key == WorldKey::kAdf1Signal ? 0 : 1].strength;
+    case WorldKey::kMass:
+      return zero_fuel_mass_;
+    case WorldKey::kFuel:
+      return fuel_;
+    case WorldKey::kCg:
+      return cg_;
+    case WorldKey::kSimAp:
+      return controls_.sim_ap ? 1.0 : 0.0;
+    case WorldKey::kAlpha:
+      return dynamics_ ? deg(outputs_.alpha) : 0.0;
+    case WorldKey::kBeta:
+      return dynamics_ ? deg(outputs_.beta) : 0.0;
+    case WorldKey::kP:
+      return dynamics_ ? deg(body_.p) : 0.0;
+    case WorldKey::kQ:
+      return dynamics_ ? deg(body_.q) : 0.0;
+    case WorldKey::kR:
+      return dynamics_ ? deg(body_.r) : 0.0;
+    case WorldKey::kNz:
+      return dynamics_ ? outputs_.nz : 1.0;
+    case WorldKey::kElevator:
+      return control_value(controls_, ControlKey::kElevator);
+    case WorldKey::kAileron:
+      return control_value(controls_, ControlKey::kAileron);
+    case WorldKey::kRudder:
+      return control_value(controls_, ControlKey::kRudder);
+    case WorldKey::kStab:
+      return control_value(controls_, ControlKey::kStab);
+    case WorldKey::kSpoilers:
+      return control_value(controls_, ControlKey::kSpoilers);
+    case WorldKey::kFlaps:
+      return control_value(controls_, ControlKey::kFlaps);
+    case WorldKey::kGear:
+      return control_value(controls_, ControlKey::kGear);
+    case WorldKey::kDynamics:
+      return dynamics_ ? 1.0 : 0.0;
+    case WorldKey::kCrashed:
+      return crashed_ ? 1.0 : 0.0;
+    case WorldKey::kTouchdownVs:
+      return touchdown_vs_;
   }
   return 0.0;
 }
@@ -949,6 +1072,17 @@ void WorldModel::publish(VarTable& vars) const {
   vars.set(var::kCom2Frequency, enc::com_bcd16(com_khz_[1]));
   vars.set(var::kTransponder,
            frame::bcd16_encode(xpdr_[0] * 1000 + xpdr_[1] * 100 + xpdr_[2] * 10 + xpdr_[3]));
+
+  // Controls, and the rows the autopilot reads in both modes.
+  publish_controls(controls_, *airframe_, fuel_, vars);
+  double ball = 0.0;
+  if (dynamics_) {
+    const double full = 0.2 * atmo::kG0 * (zero_fuel_mass_ + fuel_);
+    ball = std::clamp(-outputs_.side_force_beta / full * 127.0, -127.0, 127.0);
+  }
+  vars.set(var::kSlipBall, ball);
+  vars.set(var::kHeadingRate, turn_rate_ * 128.0);
+  vars.set(var::kVerticalSpeedFps, vs_ / enc::kMetresPerFoot);
 }
 
 }  // namespace host

@@ -4,7 +4,8 @@
 // volts) and written every frame into the module variables in the
 // simulator's own units and encodings (host/vars.cpp lists them).
 //
-// No aerodynamics: the aircraft moves kinematically. Each frame of
+// By default the aircraft moves kinematically (no aerodynamics); `dynamics
+// on` hands it to the flight model (host/flight_model.h). Each frame of
 // simulated time it turns toward a heading target (at the given rate, else
 // standard rate with at most 30 degrees of bank; the bank is the coordinated
 // bank of the turn), climbs or descends toward an altitude target at a
@@ -17,8 +18,8 @@
 // keeps the angle above the flight path that `aircraft pitch` gave it.
 //
 // Key events that set what the world owns (NAV and COM frequencies, NAV
-// courses, the altimeter setting, the transponder code) act at once; every
-// event is logged.
+// courses, the altimeter setting, the transponder code, the controls of
+// host/controls.h) act at once; every event is logged.
 #pragma once
 
 #include <array>
@@ -30,7 +31,10 @@
 #include <vector>
 
 #include "host/adf.h"
+#include "host/airframe.h"
 #include "host/atmosphere.h"
+#include "host/controls.h"
+#include "host/flight_model.h"
 #include "host/radio.h"
 #include "host/route.h"
 #include "host/world.h"
@@ -46,7 +50,17 @@ enum class WorldKey {
   // read only
   kTurnRate, kDrift, kOat, kPressure, kDensity, kSoundSpeed, kQnh, kTempOffset,
   kAdf1Bearing, kAdf1Signal, kAdf2Bearing, kAdf2Signal,
+  // the flight dynamics: settable
+  kMass, kFuel, kCg, kSimAp,
+  // read only
+  kAlpha, kBeta, kP, kQ, kR, kNz, kElevator, kAileron, kRudder, kStab, kSpoilers, kFlaps,
+  kGear, kDynamics, kCrashed, kTouchdownVs,
 };
+
+// Per-engine values `world KEY N` reads (N = 1..3).
+enum class EngineKey { kN1, kN2, kFuelFlow, kThrust, kThrottle };
+std::optional<EngineKey> engine_key(std::string_view name);
+std::string engine_key_names();
 
 // The key named `name` (as `aircraft` and `world` spell it), or nullopt.
 std::optional<WorldKey> world_key(std::string_view name);
@@ -151,6 +165,24 @@ class WorldModel final : public World {
   void add_station(Station station);
   void set_atmosphere(const AtmosphereSettings& settings);
 
+  // The flight dynamics. On: from the present state, trimmed (on the
+  // terrain: at rest); off: kinematics from here. False with the reason
+  // when it cannot (the state is then unchanged).
+  bool set_dynamics(bool on, std::string* why);
+  bool dynamics() const { return dynamics_; }
+  // Elevator, attitude and equal thrust for steady straight flight at the
+  // present airspeed and vertical speed, stabilizer kept; false with the
+  // reason (also in kinematics).
+  bool trim(std::string* why);
+  // Why these settings or `fly` cannot be taken in this mode, or nullopt.
+  std::optional<std::string> refuse_aircraft(std::span<const Setting> settings) const;
+  std::optional<std::string> refuse_fly() const;
+  // The pilot's controls (`controls`), both modes.
+  void set_controls(const ControlSettings& s);
+  const Controls& controls() const { return controls_; }
+  // Engine n (1..3); nullopt for another n.
+  std::optional<double> engine_value(EngineKey key, int n) const;
+
   // Writes every module variable the world produces; held ids stay.
   void publish(VarTable& vars) const;
   double value(WorldKey key) const;
@@ -193,6 +225,14 @@ class WorldModel final : public World {
   void receive_adfs();       // both ADF receivers, from where the aircraft is now
   double standard_rate() const;
   double flight_path_angle() const;  // degrees, positive climbing
+  // Flight dynamics
+  void step_dynamics(double dt);
+  void sync_dynamics();         // the world's derived values from the body state
+  void set_dynamic(std::span<const Setting> settings);
+  void rest_on_ground();        // on its wheels at the terrain, at rest
+  bool touchdown(const dyn::State& s);  // true: the frame ends here
+  dyn::Environment environment() const;
+  void move_by(double north, double east);  // metres over the ellipsoid
   Position position() const;
 
   // Aircraft
@@ -249,6 +289,18 @@ class WorldModel final : public World {
   std::array<std::uint32_t, 4> xpdr_{1, 2, 0, 0};  // octal digits, thousands first
   std::array<std::uint32_t, 2> adf_tenths_{0, 0};  // 0.1 kHz; 0 untuned
   std::array<AdfSignal, 2> adf_{};
+
+  // Controls (both modes) and flight dynamics
+  const Airframe* airframe_ = &airliner();
+  Controls controls_;
+  bool dynamics_ = false;
+  dyn::State body_;
+  dyn::Outputs outputs_;
+  double zero_fuel_mass_ = airliner().zero_fuel_mass;  // kg
+  double fuel_ = airliner().fuel_mass;                 // kg
+  double cg_ = airliner().cg;                          // % of the chord
+  bool crashed_ = false;
+  double touchdown_vs_ = 0.0;  // m/s, + up
 
   double sim_time_ = 0.0;
   std::vector<LoggedEvent> log_;

@@ -5,5 +5,14 @@ gau_unit_test(world_tests
   ${PROJECT_SOURCE_DIR}/tests/world/flight_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/radio_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/adf_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/world/verbs_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/world/verbs_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/controls_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/dynamics_test.cpp)
 target_link_libraries(world_tests PRIVATE gaugehost_core)
+
+# The flight dynamics' example flies the same way every time.
+add_test(NAME scenario/examples/dynamics_twice
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/dynamics.gh
+    -P ${PROJECT_SOURCE_DIR}/tests/world/run_twice.cmake)
+set_tests_properties(scenario/examples/dynamics_twice PROPERTIES LABELS scenario)

@@ -153,3 +153,82 @@ TEST(WorldVerbs, StationsTuneAndReplace) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+TEST(DynamicsVerbs, MalformedOrRefusedLinesAreScriptErrors) {
+  struct Case {
+    const char* before;  // lines 2.. before the bad one
+    const char* line;
+    const char* says;    // part of the message
+  };
+  constexpr const char* kAir = "aircraft alt 3000 ias 400 heading 0\n";
+  constexpr const char* kDyn = "aircraft alt 3000 ias 400 heading 0\ndynamics on\n";
+  const Case cases[] = {
+      {"", "dynamics", "on or off"},
+      {"", "dynamics maybe", "on or off"},
+      {"", "trim 1", "nothing"},
+      {kAir, "trim", "dynamics on"},
+      {"", "controls", "KEY VALUE"},
+      {"", "controls elevator 99999", "out of range"},
+      {"", "controls gear 1", "up or down"},
+      {"", "print world n1", "ENGINEKEY"},
+      {"", "print world n1 4", "engine number"},
+      {"", "aircraft mass 10", "out of range"},
+      {"", "aircraft fuel 40000", "out of range"},
+      {"", "aircraft cg 50", "out of range"},
+      {"", "aircraft sim_ap 2", "out of range"},
+      {"", "aircraft sim_ap 0.5", "0 or 1"},
+      {kDyn, "fly heading 90", "dynamics"},
+      {kDyn, "aircraft gs 300", "kinematic"},
+      {kDyn, "aircraft heading 10 track 10", "kinematic"},
+      {kDyn, "aircraft ias 200\ntrim", "stall"},
+      {kDyn, "aircraft ias 1500\ntrim", "thrust"},
+      {kDyn, "aircraft vs -60\ntrim", "idle"},
+      {"aircraft alt 3000 ias 150 heading 0\n", "dynamics on", "stall"},
+  };
+  for (const Case& c : cases) {
+    const std::string script = std::string("# first\n") + c.before + c.line + "\n";
+    const Outcome r = run(script);
+    EXPECT_EQ(r.status, 2) << c.line;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.line << " -> " << r.err;
+  }
+}
+
+TEST(DynamicsVerbs, DynamicsTrimControlsAndTheNewWorldKeys) {
+  const Outcome r = run(
+      "aircraft alt 3000 ias 400 heading 0 mass 62000 fuel 18000 cg 28 sim_ap 1\n"
+      "controls gear up\n"
+      "seconds 11\n"
+      "dynamics on\n"
+      "expect world dynamics == 1\n"
+      "expect world mass == 62000\n"
+      "expect world fuel == 18000\n"
+      "expect world cg == 28\n"
+      "expect var 103 == 1\n"
+      "expect world n1 2 > 22\n"
+      "expect world throttle 3 > 0\n"
+      "expect world thrust 1 > 0\n"
+      "expect world alpha > 0\n"
+      "seconds 10\n"
+      "expect world ias ~ 400 0.5\n"
+      "expect world nz ~ 1 0.01\n"
+      "expect var 69 ~ 0 0.01\n"
+      "event 65791 0\n"
+      "expect var 103 == 0\n"
+      "controls aileron -4000 over 1\n"
+      "seconds 3\n"
+      "expect world p > 0\n"       // right wing down
+      "expect world bank < 0\n"
+      "expect var 79 > 180\n"
+      "expect var 313 == 4000\n"
+      "dynamics off\n"
+      "expect world dynamics == 0\n"
+      "seconds 1\n"
+      "expect world crashed == 0\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+}  // namespace
+}  // namespace host

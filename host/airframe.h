@@ -1,0 +1,94 @@
+// An aircraft for the host's flight model, as one table of numbers: mass
+// and geometry, the aerodynamic coefficients, the engines, the flaps and
+// the gear. A second aircraft is a second table.
+//
+// Axes are the body axes: x forward, y right, z down; rates p (right wing
+// down), q (nose up), r (nose right). Control surfaces enter the
+// coefficients as fractions of full travel with the aircraft's own sense:
+// elevator and stabilizer + nose up, aileron + right wing down, rudder +
+// nose right. Rate derivatives are per non-dimensional rate (p b / 2V,
+// q c / 2V, r b / 2V).
+#pragma once
+
+#include <array>
+
+namespace host {
+
+struct Airframe {
+  // Mass and geometry
+  double zero_fuel_mass;  // kg
+  double fuel_mass;       // kg at start, all in the centre tank
+  double tank_gallons;    // centre tank capacity, US gal
+  double fuel_kg_per_gallon;
+  double wing_area;       // m^2
+  double span;            // m
+  double chord;           // m, mean aerodynamic chord
+  double cg;              // % of the chord
+  double cg_forward;      // % of the chord, the range `aircraft cg` is checked against
+  double cg_aft;
+  double inertia_mass;    // kg: the moments of inertia below are at this mass and scale with it
+  double ixx, iyy, izz;   // kg m^2
+  double wheel_height;    // m: the reference point above the terrain on the wheels
+
+  // Lift and drag
+  double cl0;             // clean, at zero angle of attack
+  double cl_alpha;        // per rad
+  double alpha_crit;      // rad: lift breaks above it
+  double cl_post_stall;   // per rad beyond the critical angle (negative: the lift falls)
+  double cl_flaps;        // added by full flaps
+  double cl_spoilers;     // added by full spoilers (negative)
+  double cd0;
+  double cd_k;            // induced: k CL^2
+  double cd_post_stall;   // per rad beyond the critical angle
+  double cd_flaps;        // full flaps
+  double cd_gear;         // gear down
+  double cd_spoilers;     // full spoilers
+  double mach_crit;       // drag rises above it
+  double cd_mach;         // x (M - mach_crit)^2
+  double cy_beta;         // side force per rad of sideslip
+  double cy_rudder;
+
+  // Pitch: Cm = cm0 + CL (cg - neutral point) + ...
+  double cm0;
+  double neutral_point;   // % of the chord
+  double cm_q;
+  double cm_elevator;
+  double cm_stab;
+  double cm_flaps;        // full flaps (negative: nose down)
+  double stab_max;        // rad: the stabilizer's angle at full travel
+
+  // Roll and yaw
+  double cl_beta;         // dihedral effect (rolling moment)
+  double cl_p, cl_r;
+  double cl_aileron;
+  double cl_rudder;
+  double cn_beta;         // weathercock
+  double cn_p, cn_r;
+  double cn_rudder;
+  double cn_aileron;      // adverse yaw (a right roll command yaws left)
+  double trim_travel;     // surface travel of a trim at 1
+
+  // Engines
+  int engines;
+  double static_thrust;   // N per engine, sea level, full lever
+  double idle_fraction;   // of full thrust at idle
+  double lapse_density_exp;  // thrust x (density ratio)^exp
+  double lapse_mach;      // thrust x (1 - lapse_mach M)
+  double n1_idle, n1_max; // %
+  double spool_time;      // s: first-order lag constant of N1
+  double reverse_fraction;  // at the reverse stop
+  double reverse_lever;     // lever at the reverse stop (negative)
+  double n2_idle, n2_max;   // % at idle and full N1
+  double sfc;             // kg of fuel per N of thrust per hour
+  double idle_fuel_flow;  // kg/h per engine
+
+  // Flaps and gear
+  std::array<double, 5> flap_detents;  // degrees
+  double flap_rate;       // degrees per second
+  double gear_time;       // s each way
+};
+
+// The three-engine airliner.
+const Airframe& airliner();
+
+}  // namespace host
