@@ -15,6 +15,7 @@
 #include "radio/radio_sys.h"
 #include "nav/nvu_panels.h"
 #include "autopilot/radio_altimeter.h"
+#include "nav/route_editor.h"
 
 namespace {
 
@@ -260,6 +261,7 @@ void define_all(Module& m) {
   radio::define_receivers(m);
   nav::define_course_indicators(m);
   radio::define_baro(m);
+  nav::define_route_editor(m);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+# --- route files and the route editor (VirtNav) ---------------------------------
+# The codec and the editor's steps on records of the test's own: no host.
+gau_unit_test(route_tests
+  ${PROJECT_SOURCE_DIR}/tests/nvu/route_file_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/nvu/route_editor_test.cpp
+  ${PROJECT_SOURCE_DIR}/nav/route.cpp
+  ${PROJECT_SOURCE_DIR}/nav/route_editor.cpp
+  ${PROJECT_SOURCE_DIR}/nav/nvu.cpp
+  ${PROJECT_SOURCE_DIR}/nav/nvu_panels.cpp)
+
+# VirtNav inside the whole module: a fake host, the host's counter, and a
+# simulator folder of the test's own (the executable exports the gaugehost_*
+# hooks, as the host does).
+gau_unit_test(route_gauge_tests $<TARGET_OBJECTS:navcomplex_objects>
+  ${PROJECT_SOURCE_DIR}/tests/nvu/route_gauges_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/navcomplex/module_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/navcomplex/exchange_env.cpp
+  ${PROJECT_SOURCE_DIR}/tests/platform/sim_root_hook.cpp)
+set_target_properties(route_gauge_tests PROPERTIES ENABLE_EXPORTS ON)
