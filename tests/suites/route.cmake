@@ -17,3 +17,7 @@ gau_unit_test(route_gauge_tests $<TARGET_OBJECTS:navcomplex_objects>
   ${PROJECT_SOURCE_DIR}/tests/navcomplex/exchange_env.cpp
   ${PROJECT_SOURCE_DIR}/tests/platform/sim_root_hook.cpp)
 set_target_properties(route_gauge_tests PROPERTIES ENABLE_EXPORTS ON)
+
+# gaugehost's routefile command: leg tables and route files.
+gau_unit_test(routefile_tests ${PROJECT_SOURCE_DIR}/tests/host/routefile_test.cpp)
+target_link_libraries(routefile_tests PRIVATE gaugehost_core)
