@@ -21,3 +21,12 @@ set_target_properties(route_gauge_tests PROPERTIES ENABLE_EXPORTS ON)
 # gaugehost's routefile command: leg tables and route files.
 gau_unit_test(routefile_tests ${PROJECT_SOURCE_DIR}/tests/host/routefile_test.cpp)
 target_link_libraries(routefile_tests PRIVATE gaugehost_core)
+
+# The example flight along a route file made from its leg table.
+add_test(NAME scenario/examples/nvu_route_file.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/nvu_route_file.gh
+    -DTABLE=${PROJECT_SOURCE_DIR}/examples/nvu_route_file.route
+    -DROOT=${CMAKE_CURRENT_BINARY_DIR}/route_example_root
+    -P ${PROJECT_SOURCE_DIR}/tests/run_route_example.cmake)
+set_tests_properties(scenario/examples/nvu_route_file.gh PROPERTIES LABELS scenario)
