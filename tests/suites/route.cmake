@@ -30,3 +30,11 @@ add_test(NAME scenario/examples/nvu_route_file.gh
     -DROOT=${CMAKE_CURRENT_BINARY_DIR}/route_example_root
     -P ${PROJECT_SOURCE_DIR}/tests/run_route_example.cmake)
 set_tests_properties(scenario/examples/nvu_route_file.gh PROPERTIES LABELS scenario)
+
+# Micro-benchmarks of the editor (built, not run by CTest).
+find_package(benchmark REQUIRED)
+add_executable(route_bench ${PROJECT_SOURCE_DIR}/tests/bench/route_bench.cpp
+  ${PROJECT_SOURCE_DIR}/nav/route.cpp ${PROJECT_SOURCE_DIR}/nav/route_editor.cpp
+  ${PROJECT_SOURCE_DIR}/nav/nvu.cpp ${PROJECT_SOURCE_DIR}/nav/nvu_panels.cpp)
+target_link_libraries(route_bench PRIVATE frame platform gau_warnings benchmark::benchmark)
+target_include_directories(route_bench PRIVATE ${PROJECT_SOURCE_DIR})
