@@ -30,7 +30,7 @@ using frame::u32;
 constinit RouteEditor g_editor{};
 
 constexpr u32 kLatitudeVar = 71;
-constinit frame::ModuleVar g_latitude{kLatitudeVar, nullptr, 0, 0.0, 0.0};
+constinit frame::ModuleVar g_latitude{};  // read_var sets the id
 
 // The flight save and load notices of the flight-state gauge. Bound on first
 // use and retried every frame while absent (an absent notice reads 0).
@@ -118,7 +118,7 @@ RouteEditor& route_editor() { return g_editor; }
 
 void define_route_editor(frame::Module& m) {
   GaugeDef& g = m.gauge("VirtNav");
-  RouteEditor& e = g_editor;
+  RouteEditor& e = route_editor();
 
   frame::with_tooltip(g, "Leg number", [&] {
     frame::text_display(g, "leg_index", 2, "%2d", [&e] { return static_cast<double>(e.leg_index); });
