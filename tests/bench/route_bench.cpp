@@ -1,7 +1,7 @@
 // Micro-benchmarks of the route editor (Google Benchmark): a route file read
 // as VirtNav reads it (at most 4096 bytes, decoded into the route), the
 // decoding alone, a leg entry into the navigation computer, and the editor's
-// idle frame. Run build-release/bin/route_bench.
+// idle frame. Run build/bin/route_bench; for figures, a Release build of it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
