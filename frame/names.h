@@ -71,7 +71,7 @@ class NameOwner {
 // host keeps its address.
 struct BoundVar {
   const char* name;
-  ModuleVar var{0, nullptr, 0, 0.0, 0.0};
+  ModuleVar var{};  // id 0: bound by name
   bool bound() const { return var.ptr != nullptr; }
 };
 

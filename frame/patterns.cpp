@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "frame/text.h"
 
@@ -251,6 +252,14 @@ void mirror(GaugeDef& panel, const GaugeDef& source, const std::string& area_lab
   panel.area(area_label, opt, [&source, area_label](u32 flags) {
     if (const ClickFn* fn = source.find_area(area_label); fn && *fn) (*fn)(flags);
   });
+}
+
+void with_tooltip(GaugeDef& g, std::string text, const std::function<void()>& control,
+                  std::vector<TooltipArgSpec> args) {
+  g.begin_parent(g.whole());
+  g.tooltip(std::move(text), std::move(args));
+  if (control) control();
+  g.end_parent();
 }
 
 }  // namespace frame

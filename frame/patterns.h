@@ -164,6 +164,11 @@ inline Elem needle(GaugeDef& g, const std::string& label, const std::string& mea
 void mirror(GaugeDef& panel, const GaugeDef& source, const std::string& area_label,
             AreaOptions opt = {});
 
+// A tooltip over a control: a parent area over the whole gauge holding the
+// tooltip record, then what `control` declares inside it.
+void with_tooltip(GaugeDef& g, std::string text, const std::function<void()>& control,
+                  std::vector<TooltipArgSpec> args = {});
+
 }  // namespace frame
 
 #include "frame/patterns_inl.h"

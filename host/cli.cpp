@@ -8,6 +8,8 @@
 //   gaugehost bench SCRIPT [--frames N] [--per-gauge]
 //                                             time load, start and frames
 //   gaugehost xchg VERB ...                   the data exchanger, from outside
+//   gaugehost routefile show FILE | make TEXT FILE
+//                                             route files as leg tables
 //
 // Every command but xchg takes --modules DIR (default: ../gauges beside the
 // executable) and --sim-root DIR (default: a fresh temporary folder,
@@ -23,6 +25,7 @@
 #include "host/info.h"
 #include "host/lexer.h"
 #include "host/panel.h"
+#include "host/routefile.h"
 #include "host/scenario.h"
 #include "host/soak.h"
 #include "host/xchg.h"
@@ -41,6 +44,7 @@ const char* const kUsage =
     "       gaugehost soak SEED [MODULE...] [--frames N] [options]\n"
     "       gaugehost bench SCRIPT [--frames N] [--per-gauge] [options]\n"
     "       gaugehost xchg dump|read|write|hold|reset|remove ... (gaugehost xchg help)\n"
+    "       gaugehost routefile show FILE | make TEXT FILE\n"
     "options: --modules DIR   folder of the gauge modules (default ../gauges beside gaugehost)\n"
     "         --sim-root DIR  simulator folder the modules see (default: a temporary folder)\n"
     "         --lenient       leave the simulator's fields of the records as the module\n"
@@ -236,6 +240,10 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "xchg")
     return host::xchg::command(std::vector<std::string>(argv + 2, argv + argc), std::cout,
                                std::cerr);
+  // Route files are plain files: no modules either.
+  if (argc >= 2 && std::string(argv[1]) == "routefile")
+    return host::routefile::command(std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                                    std::cerr);
 
   Args a;
   std::string why;

@@ -31,6 +31,7 @@ namespace {
 using frame::Elem;
 using frame::GaugeDef;
 using frame::u32;
+using frame::with_tooltip;
 
 // Values of the autopilot system, which is not built yet; each reads the
 // autopilot's start value until it exists.
@@ -106,13 +107,6 @@ void define_system(frame::Module& m) {
 // lamps, which have no lamp test.
 void panel_lamp(GaugeDef& g, const std::string& name, std::function<bool()> on) {
   g.icon("lamp_" + name, 1, [on = std::move(on)] { return on() ? 0.0 : -1.0; });
-}
-
-void with_tooltip(GaugeDef& g, const char* text, const std::function<void()>& control) {
-  g.begin_parent(g.whole());
-  g.tooltip(text);
-  control();
-  g.end_parent();
 }
 
 // V-51 ----------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "radio/radio_sys.h"
 #include "nav/nvu_panels.h"
 #include "autopilot/radio_altimeter.h"
+#include "nav/route_editor.h"
 
 namespace {
 
@@ -264,6 +265,7 @@ void define_all(Module& m) {
   radio::define_baro(m);
   radio::define_adf(m);
   radio::define_radios(m);
+  nav::define_route_editor(m);
 }
 
 }  // namespace

@@ -146,13 +146,14 @@ void* host_symbol(const char* name) {
   return ::dlsym(RTLD_DEFAULT, name);
 }
 
-std::optional<std::string> read_file(const std::string& path) {
+std::optional<std::string> read_file(const std::string& path, std::size_t max_bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::string data;
   char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+  while (data.size() < max_bytes) {
+    const std::size_t want = std::min(sizeof chunk, max_bytes - data.size());
+    const ssize_t n = ::read(fd, chunk, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);

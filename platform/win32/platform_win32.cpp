@@ -121,15 +121,16 @@ void* host_symbol(const char* name) {
   return reinterpret_cast<void*>(::GetProcAddress(exe, name));
 }
 
-std::optional<std::string> read_file(const std::string& path) {
+std::optional<std::string> read_file(const std::string& path, std::size_t max_bytes) {
   HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;  // also a folder
   std::string data;
   std::vector<char> chunk(65536);
-  for (;;) {
+  while (data.size() < max_bytes) {
+    const std::size_t want = std::min(chunk.size(), max_bytes - data.size());
     DWORD n = 0;
-    if (!::ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &n, nullptr)) {
+    if (!::ReadFile(file, chunk.data(), static_cast<DWORD>(want), &n, nullptr)) {
       ::CloseHandle(file);
       return std::nullopt;
     }

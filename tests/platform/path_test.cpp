@@ -146,6 +146,25 @@ TEST_F(SimFolder, ReadFailsForMissingFilesAndFolders) {
   EXPECT_EQ(platform::read_file(""), std::nullopt);
 }
 
+TEST_F(SimFolder, CappedReadTakesOnlyTheFirstBytes) {
+  const std::string path = platform::module_path("\\gauges\\kr300v_cfg\\big.dat");
+  const std::string big(200000, 'a');  // beyond one read chunk
+  ASSERT_TRUE(platform::write_file_atomic(path, big + "b"));
+  const struct {
+    std::size_t cap;
+    std::size_t got;
+  } cases[] = {{0, 0}, {1, 1}, {4096, 4096}, {65537, 65537}, {200001, 200001}, {1u << 30, 200001}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cap);
+    const auto text = platform::read_file(path, c.cap);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->size(), c.got);
+  }
+  EXPECT_EQ(platform::read_file(path, 200001)->back(), 'b');
+  EXPECT_EQ(platform::read_file(root() + "none.cfg", 10), std::nullopt);
+  EXPECT_EQ(platform::read_file(root() + "Gauges", 10), std::nullopt);
+}
+
 TEST(Platform, RootFallsBackToTheExecutableFolder) {
   g_sim_root.clear();  // the hook reports null
   const std::string root = platform::sim_root();
