@@ -14,6 +14,7 @@
 
 #include "host/expect.h"
 #include "host/gauge_model.h"
+#include "host/joysticks.h"
 #include "host/panel.h"
 #include "host/services.h"
 #include "host/world_model.h"
@@ -51,6 +52,7 @@ enum class Verb {
   kEcho,
   kRoute,
   kCheck,
+  kJoy,
 };
 
 // What print and expect look at.
@@ -140,6 +142,7 @@ class Runner {
 
   RunOptions opt_;
   WorldModel world_;  // outlives host_ and panel_, which call it
+  VirtualSticks sticks_;  // outlives the modules, which hold them open
   Host host_;
   Panel panel_;
   std::string name_;

@@ -15,13 +15,13 @@
 #include "radio/radio_sys.h"
 #include "nav/nvu_panels.h"
 #include "autopilot/radio_altimeter.h"
+#include "input/joy.h"
 
 namespace {
 
-// The joystick layer starts in init and is released in deinit; until it
-// exists, both do nothing.
-void GAU_CALL navcomplex_init() {}
-void GAU_CALL navcomplex_deinit() {}
+// The joystick layer starts in init and is released in deinit.
+void GAU_CALL navcomplex_init() { input::joy_open(); }
+void GAU_CALL navcomplex_deinit() { input::joy_close(); }
 
 }  // namespace
 
@@ -260,6 +260,7 @@ void define_all(Module& m) {
   radio::define_receivers(m);
   nav::define_course_indicators(m);
   radio::define_baro(m);
+  input::define_joy(m);
 }
 
 }  // namespace

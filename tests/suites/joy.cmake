@@ -1,0 +1,15 @@
+# --- joystick layer ---------------------------------------------------------------
+# The device layer on a scripted backend, JoySYS's steps on small fixtures and
+# joy.cfg through a simulator folder of the test's own (the executable exports
+# gaugehost_sim_root, as the host does).
+gau_unit_test(joy_tests
+  ${PROJECT_SOURCE_DIR}/tests/input/joy_device_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/input/joy_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/input/joy_file_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/frame/profile_writer_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/platform/sim_root_hook.cpp
+  ${PROJECT_SOURCE_DIR}/input/joy_device.cpp
+  ${PROJECT_SOURCE_DIR}/input/key_channels.cpp
+  ${PROJECT_SOURCE_DIR}/input/joy.cpp
+  ${PROJECT_SOURCE_DIR}/input/joy_file.cpp)
+set_target_properties(joy_tests PROPERTIES ENABLE_EXPORTS ON)
