@@ -13,3 +13,10 @@ gau_unit_test(joy_tests
   ${PROJECT_SOURCE_DIR}/input/joy.cpp
   ${PROJECT_SOURCE_DIR}/input/joy_file.cpp)
 set_target_properties(joy_tests PROPERTIES ENABLE_EXPORTS ON)
+
+# The example on two virtual sticks, run as a scenario.
+add_test(NAME scenario/examples/joystick.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/joystick.gh -DEXPECTED=0
+    -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
+set_tests_properties(scenario/examples/joystick.gh PROPERTIES LABELS scenario)
