@@ -20,3 +20,11 @@ add_test(NAME scenario/examples/joystick.gh
     -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/joystick.gh -DEXPECTED=0
     -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
 set_tests_properties(scenario/examples/joystick.gh PROPERTIES LABELS scenario)
+
+# Micro-benchmarks (built, not run by CTest): one save, one frame.
+find_package(benchmark REQUIRED)
+add_executable(joy_bench ${PROJECT_SOURCE_DIR}/tests/bench/joy_bench.cpp
+  ${PROJECT_SOURCE_DIR}/input/joy_device.cpp ${PROJECT_SOURCE_DIR}/input/key_channels.cpp
+  ${PROJECT_SOURCE_DIR}/input/joy.cpp ${PROJECT_SOURCE_DIR}/input/joy_file.cpp)
+target_link_libraries(joy_bench PRIVATE frame platform gau_warnings benchmark::benchmark)
+target_include_directories(joy_bench PRIVATE ${PROJECT_SOURCE_DIR})
