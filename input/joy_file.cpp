@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <string_view>
 #include <system_error>
 
 #include "frame/numeric.h"
@@ -30,6 +32,24 @@ KeyName key_name(const char* prefix, int n) {
   return k;
 }
 
+// True for a text the C runtime's atof reads as NaN or an infinity: "nan",
+// "inf", "infinity" in any case after blanks and a sign, or a number beyond
+// the double range.
+bool atof_not_finite(std::string_view text, double parsed) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const std::string_view rest = text.substr(i);
+  for (std::string_view word : {std::string_view("inf"), std::string_view("nan")}) {
+    if (rest.size() < word.size()) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < word.size(); ++k) same = same && lower(rest[k]) == word[k];
+    if (same) return true;
+  }
+  return !std::isfinite(parsed) || std::fabs(parsed) >= std::numeric_limits<double>::max();
+}
+
 // Reads one key; false (and the load lamp dark) when it is missing from the
 // file or its text is no finite number.
 bool read(JoySys& s, const frame::Profile& p, const char* key, std::size_t buffer, double* out) {
@@ -37,8 +57,9 @@ bool read(JoySys& s, const frame::Profile& p, const char* key, std::size_t buffe
     s.load_lamp = 0;
     return false;
   }
-  const double v = frame::parse_decimal(p.get(kJoySection, key, "-2", buffer));
-  if (!std::isfinite(v)) {
+  const std::string text = p.get(kJoySection, key, "-2", buffer);
+  const double v = frame::parse_decimal(text);
+  if (atof_not_finite(text, v)) {
     s.load_lamp = 0;
     return false;
   }

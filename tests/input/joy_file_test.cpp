@@ -85,6 +85,17 @@ TEST(JoyFile, AMissingKeyKeepsTheFieldAndDarkensTheLoadLamp) {
 }
 
 // Every field over its range (the setup panel's steps) survives a save and a load.
+TEST(JoyFile, TextThatIsNoFiniteNumberCountsAsMissing) {
+  for (const char* text : {"nan", "-inf", " +INFINITY", "NaN(1)", "1e999", "-1e400"}) {
+    SCOPED_TRACE(text);
+    JoySys s{};
+    s.keys[8].device = 4;
+    input::joy_load(s, frame::Profile::parse(file_with(s, "KeyJoy_9", text)));
+    EXPECT_EQ(s.keys[8].device, 4) << "the field keeps its value";
+    EXPECT_EQ(s.load_lamp, 0);
+  }
+}
+
 TEST(JoyFile, RoundTripOverEveryFieldsRange) {
   for (int round = 0; round < 64; ++round) {
     JoySys s{};
