@@ -28,3 +28,7 @@ add_executable(joy_bench ${PROJECT_SOURCE_DIR}/tests/bench/joy_bench.cpp
   ${PROJECT_SOURCE_DIR}/input/joy.cpp ${PROJECT_SOURCE_DIR}/input/joy_file.cpp)
 target_link_libraries(joy_bench PRIVATE frame platform gau_warnings benchmark::benchmark)
 target_include_directories(joy_bench PRIVATE ${PROJECT_SOURCE_DIR})
+
+# The SDL backend on virtual joysticks made inside the test.
+gau_unit_test(joy_sdl_tests ${PROJECT_SOURCE_DIR}/tests/input/joy_sdl_test.cpp
+  ${PROJECT_SOURCE_DIR}/input/joy_device.cpp)
