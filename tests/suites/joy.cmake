@@ -32,3 +32,7 @@ target_include_directories(joy_bench PRIVATE ${PROJECT_SOURCE_DIR})
 # The SDL backend on virtual joysticks made inside the test.
 gau_unit_test(joy_sdl_tests ${PROJECT_SOURCE_DIR}/tests/input/joy_sdl_test.cpp
   ${PROJECT_SOURCE_DIR}/input/joy_device.cpp)
+
+# The host's joy verb.
+gau_unit_test(joy_host_tests ${PROJECT_SOURCE_DIR}/tests/host/joy_verbs_test.cpp)
+target_link_libraries(joy_host_tests PRIVATE gaugehost_core)
