@@ -87,8 +87,11 @@ void joy_shape(AxisChannel& c, int axis_value) {
   const int invert = c.invert < 0 ? -1 : 1;
   const int v = -(axis_value * invert);
   c.raw = v;
+  // The curve mirrored for negative values; a straight line needs no pow.
   double shaped = 0.0;
-  if (v > 0)
+  if (c.linearity == 1.0)
+    shaped = v;
+  else if (v > 0)
     shaped = kFull * std::pow(v / kFull, c.linearity);
   else if (v < 0)
     shaped = -kFull * std::pow(-v / kFull, c.linearity);
@@ -102,8 +105,8 @@ void joy_shape(AxisChannel& c, int axis_value) {
 
 void joy_axis_channels(JoySys& s) {
   const JoyImages& img = s.img;
-  for (int n = 1; n <= kAxisChannels; ++n) {
-    AxisChannel& c = axis_at(s, n);
+  for (int n = 0; n < kAxisChannels; ++n) {
+    AxisChannel& c = s.axes[static_cast<std::size_t>(n)];
     const bool present = c.device >= 0 && c.device < img.count;
     c.assigned = present && c.axis >= 0 && c.axis < img.axis_count[static_cast<std::size_t>(c.device)];
     if (c.assigned == 0) continue;
@@ -113,8 +116,8 @@ void joy_axis_channels(JoySys& s) {
 
 void joy_key_states(JoySys& s) {
   const JoyImages& img = s.img;
-  for (int n = 1; n <= kKeyChannels; ++n) {
-    KeyChannel& k = key_at(s, n);
+  for (int n = 0; n < kKeyChannels; ++n) {
+    KeyChannel& k = s.keys[static_cast<std::size_t>(n)];
     const bool in_range = k.device >= 0 && k.device < img.count && k.button >= 0 &&
                           k.button < kJoyImageEach;
     k.assigned = in_range ? 1 : 0;
