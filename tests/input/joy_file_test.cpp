@@ -208,6 +208,24 @@ TEST_F(JoySave, MakesTheFoldersBesideTheConfigurationAndKeepsOtherLines) {
   EXPECT_EQ(back.load_lamp, 36);
 }
 
+TEST_F(JoySave, TheFrameSavesThenReloadsOnRequest) {
+  JoySys s{};
+  s.axes[0].device = 5;
+  s.save_request = 1;
+  input::JoyEvents ev;
+  input::joy_frame(s, input::JoyFrameIn{}, ev);
+  EXPECT_EQ(s.save_request, 0);
+  EXPECT_EQ(s.save_lamp, 36);
+
+  s.axes[0].device = 9;
+  s.reload_request = 1;
+  input::joy_frame(s, input::JoyFrameIn{}, ev);
+  EXPECT_EQ(s.reload_request, 0);
+  EXPECT_EQ(s.load_lamp, 36);
+  EXPECT_EQ(s.axes[0].device, 5);
+  EXPECT_EQ(ev.count, 0) << "no controller: nothing sent";
+}
+
 TEST_F(JoySave, AFailedSaveLeavesTheOldFileByteIdentical) {
   JoySys s{};
   // A name so long that no temporary file can be made beside it.
