@@ -53,4 +53,23 @@ class Profile {
   std::unordered_map<std::string, std::size_t> first_section_;  // folded name -> section
 };
 
+// Writes keys of one section into a profile file's text the way the
+// profile API's write calls do, as one batch: every other line is kept byte
+// for byte; in the first section of the name, the first line of a key is
+// replaced by "key=value"; keys it lacks are added after its last line that
+// is not blank, in the order they were set; a missing section is appended
+// with its keys. New lines take the file's line end (CR LF for a new file).
+class ProfileWriter {
+ public:
+  explicit ProfileWriter(std::string_view section) : section_(section) {}
+  // A second set of the same key (ASCII case ignored) replaces the value.
+  void set(std::string_view key, std::string_view value);
+  std::string apply(std::string_view text) const;
+
+ private:
+  std::string section_;
+  std::vector<std::pair<std::string, std::string>> entries_;
+  std::unordered_map<std::string, std::size_t> index_;  // folded key -> entry
+};
+
 }  // namespace frame

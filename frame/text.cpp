@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "frame/numeric.h"
@@ -156,6 +157,50 @@ std::size_t format_value(char* buf, std::size_t capacity, const char* fmt, doubl
       break;
   }
   return 0;
+}
+
+std::size_t format_gcvt(char* buf, std::size_t capacity, double v, int digits) {
+  if (buf == nullptr) return 0;
+  buf[0] = '\0';
+  if (capacity == 0) return 0;
+  if (digits < 1) digits = 1;
+  if (digits > 17) digits = 17;
+  if (!std::isfinite(v)) v = 0.0;
+  // The rounded digits and the exponent, from the exponent form.
+  char sci[40];
+  std::snprintf(sci, sizeof sci, "%.*e", digits - 1, v);
+  const char* p = sci;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  char mant[20];
+  int n = 0;
+  for (; *p != 'e' && *p != '\0'; ++p)
+    if (is_digit(*p) && n < 18) mant[n++] = *p;
+  int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  while (n > 1 && mant[n - 1] == '0') --n;
+  if (n == 1 && mant[0] == '0') exponent = 0;
+
+  char out[64];
+  int k = 0;
+  if (negative && !(n == 1 && mant[0] == '0')) out[k++] = '-';
+  if (exponent < -1 || exponent > digits - 1) {
+    out[k++] = mant[0];
+    out[k++] = '.';
+    for (int i = 1; i < n; ++i) out[k++] = mant[i];
+    const int e = exponent < 0 ? -exponent : exponent;
+    k += std::snprintf(out + k, sizeof out - static_cast<std::size_t>(k), "e%c%03d",
+                       exponent < 0 ? '-' : '+', e);
+  } else if (exponent >= 0) {
+    for (int i = 0; i <= exponent; ++i) out[k++] = i < n ? mant[i] : '0';
+    out[k++] = '.';
+    for (int i = exponent + 1; i < n; ++i) out[k++] = mant[i];
+  } else {  // exponent -1
+    out[k++] = '0';
+    out[k++] = '.';
+    for (int i = 0; i < n; ++i) out[k++] = mant[i];
+  }
+  out[k] = '\0';
+  return format_text(buf, capacity, "%s", out);
 }
 
 std::string format_string(const char* fmt, ...) {

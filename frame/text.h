@@ -31,6 +31,14 @@ std::size_t format_value(char* buf, std::size_t capacity, const char* fmt, doubl
 // True when `fmt` is a format that format_value accepts.
 bool is_value_format(const char* fmt);
 
+// A value as the C runtime's _gcvt writes it: `digits` significant digits
+// (1..17), trailing zeros dropped, the decimal point always kept; plain
+// notation while the decimal exponent lies in -1..digits-1, else a mantissa
+// and a signed exponent of at least three digits. 100 (3 digits) gives "100.",
+// -1 gives "-1.", 150 with 2 digits "1.5e+002", 0.25 "0.25". A NaN or an
+// infinity gives "0.". Bounds as format_text.
+std::size_t format_gcvt(char* buf, std::size_t capacity, double v, int digits);
+
 // printf into a string, for host-side messages.
 std::string format_string(const char* fmt, ...) GAU_PRINTF(1, 2);
 

@@ -41,6 +41,7 @@ constexpr VerbName kVerbs[] = {
     {"seconds", Verb::kSeconds},   {"echo", Verb::kEcho},
     {"route", Verb::kRoute},       {"check", Verb::kCheck},
     {"dynamics", Verb::kDynamics}, {"trim", Verb::kTrim},     {"controls", Verb::kControls},
+    {"joy", Verb::kJoy},
 };
 
 struct WhatName {
@@ -485,6 +486,11 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
       }
       c->flag = w[0] == "on";
       break;
+    case Verb::kJoy: {
+      JoyCommand joy;
+      if (!parse_joy(w, &joy, error)) return false;
+      break;
+    }
     case Verb::kRealtime:
       if (!want(w, 1, 1, "realtime takes on or off", error)) return false;
       if (w[0] != "on" && w[0] != "off") {
@@ -1109,6 +1115,11 @@ bool Runner::execute(const Command& c) {
     case Verb::kRealtime:
       realtime_ = c.flag;
       return true;
+    case Verb::kJoy: {
+      JoyCommand joy;
+      if (!parse_joy(c.args, &joy, &why) || !sticks_.run(joy, &why)) return error(c, why);
+      return true;
+    }
     case Verb::kCheck:
       panel_.set_checking(c.flag);
       return true;

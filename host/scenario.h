@@ -14,6 +14,7 @@
 
 #include "host/expect.h"
 #include "host/gauge_model.h"
+#include "host/joysticks.h"
 #include "host/panel.h"
 #include "host/services.h"
 #include "host/world_model.h"
@@ -54,6 +55,7 @@ enum class Verb {
   kDynamics,
   kTrim,
   kControls,
+  kJoy,
 };
 
 // What print and expect look at.
@@ -143,6 +145,7 @@ class Runner {
 
   RunOptions opt_;
   WorldModel world_;  // outlives host_ and panel_, which call it
+  VirtualSticks sticks_;  // outlives the modules, which hold them open
   Host host_;
   Panel panel_;
   std::string name_;

@@ -18,13 +18,13 @@
 #include "nav/nvu_panels.h"
 #include "autopilot/radio_altimeter.h"
 #include "nav/route_editor.h"
+#include "input/joy.h"
 
 namespace {
 
-// The joystick layer starts in init and is released in deinit; until it
-// exists, both do nothing.
-void GAU_CALL navcomplex_init() {}
-void GAU_CALL navcomplex_deinit() {}
+// The joystick layer starts in init and is released in deinit.
+void GAU_CALL navcomplex_init() { input::joy_open(); }
+void GAU_CALL navcomplex_deinit() { input::joy_close(); }
 
 }  // namespace
 
@@ -266,6 +266,7 @@ void define_all(Module& m) {
   radio::define_adf(m);
   radio::define_radios(m);
   nav::define_route_editor(m);
+  input::define_joy(m);
 }
 
 }  // namespace

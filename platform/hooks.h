@@ -12,6 +12,10 @@
 //                             absent: no suffix
 //   gaugehost_describe        receives the label and the meaning of each
 //                             element and mouse-area record, for tools
+//   gaugehost_virtual_joysticks_only
+//                             nonzero: the modules take only the host's
+//                             virtual sticks, never a controller of the
+//                             machine; absent: every controller counts
 #pragma once
 
 #include <cstdint>
@@ -22,6 +26,7 @@ using gaugehost_perf_counter_fn = std::int64_t (*)();
 using gaugehost_perf_frequency_fn = std::int64_t (*)();
 using gaugehost_name_suffix_fn = const char* (*)();
 using gaugehost_describe_fn = void (*)(const void* record, const char* label, const char* meaning);
+using gaugehost_virtual_joysticks_only_fn = int (*)();
 }
 
 #define GAUGEHOST_SIM_ROOT "gaugehost_sim_root"
@@ -29,3 +34,4 @@ using gaugehost_describe_fn = void (*)(const void* record, const char* label, co
 #define GAUGEHOST_PERF_FREQUENCY "gaugehost_perf_frequency"
 #define GAUGEHOST_NAME_SUFFIX "gaugehost_name_suffix"
 #define GAUGEHOST_DESCRIBE "gaugehost_describe"
+#define GAUGEHOST_VIRTUAL_JOYSTICKS_ONLY "gaugehost_virtual_joysticks_only"

@@ -4,7 +4,8 @@ gau_unit_test(nvu_tests
   ${PROJECT_SOURCE_DIR}/tests/nvu/nvu_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/nvu/nvu_panels_test.cpp
   ${PROJECT_SOURCE_DIR}/nav/nvu.cpp
-  ${PROJECT_SOURCE_DIR}/nav/nvu_panels.cpp)
+  ${PROJECT_SOURCE_DIR}/nav/nvu_panels.cpp
+  ${PROJECT_SOURCE_DIR}/input/key_channels.cpp)
 
 # The gauges inside the whole module, through their records, a fake host and
 # the host's counter (the executable exports the gaugehost_* hooks).
