@@ -4,8 +4,10 @@
 #include <type_traits>
 
 #include "host/labels.h"
+#include "host/services.h"
 #include "host/time_model.h"
 #include "platform/hooks.h"
+#include "platform/sound_device.h"
 
 namespace host::hooks {
 namespace {
@@ -66,6 +68,11 @@ GAUGEHOST_EXPORT void gaugehost_describe(const void* record, const char* label,
   host::remember_label(record, label, meaning);
 }
 
+GAUGEHOST_EXPORT const gau_sound_device* gaugehost_sound_device() {
+  host::Host* h = host::Host::current();
+  return h != nullptr ? h->recorder().device() : nullptr;
+}
+
 }  // extern "C"
 
 // The exported functions must match the types the modules call them by.
@@ -74,3 +81,4 @@ static_assert(std::is_same_v<decltype(&gaugehost_perf_counter), gaugehost_perf_c
 static_assert(std::is_same_v<decltype(&gaugehost_perf_frequency), gaugehost_perf_frequency_fn>);
 static_assert(std::is_same_v<decltype(&gaugehost_name_suffix), gaugehost_name_suffix_fn>);
 static_assert(std::is_same_v<decltype(&gaugehost_describe), gaugehost_describe_fn>);
+static_assert(std::is_same_v<decltype(&gaugehost_sound_device), gaugehost_sound_device_fn>);

@@ -184,6 +184,7 @@ void Panel::one_frame() {
     p.gauge->epoch = epoch_;
     if (checking_) check(p);
   }
+  host_.recorder().advance(host_.time().fps(), host_.time().frames());
 }
 
 void Panel::check(Placement& p) {
@@ -234,6 +235,7 @@ void Panel::timed_frame() {
     t1 = Clock::now();
     p.elements += t1 - t0;
   }
+  host_.recorder().advance(host_.time().fps(), host_.time().frames());
 }
 
 void Panel::time_gauges(bool on) {

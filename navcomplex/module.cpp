@@ -15,6 +15,7 @@
 #include "radio/radio_sys.h"
 #include "nav/nvu_panels.h"
 #include "autopilot/radio_altimeter.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -260,6 +261,7 @@ void define_all(Module& m) {
   radio::define_receivers(m);
   nav::define_course_indicators(m);
   radio::define_baro(m);
+  sound::define_sound(m);
 }
 
 }  // namespace

@@ -12,16 +12,21 @@
 //                             absent: no suffix
 //   gaugehost_describe        receives the label and the meaning of each
 //                             element and mouse-area record, for tools
+//   gaugehost_sound_device    the sound output the modules play through (a
+//                             table of platform/sound_device.h); absent or
+//                             returning null: the platform's own
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
+struct gau_sound_device;
 using gaugehost_sim_root_fn = const char* (*)();
 using gaugehost_perf_counter_fn = std::int64_t (*)();
 using gaugehost_perf_frequency_fn = std::int64_t (*)();
 using gaugehost_name_suffix_fn = const char* (*)();
 using gaugehost_describe_fn = void (*)(const void* record, const char* label, const char* meaning);
+using gaugehost_sound_device_fn = const gau_sound_device* (*)();
 }
 
 #define GAUGEHOST_SIM_ROOT "gaugehost_sim_root"
@@ -29,3 +34,4 @@ using gaugehost_describe_fn = void (*)(const void* record, const char* label, co
 #define GAUGEHOST_PERF_FREQUENCY "gaugehost_perf_frequency"
 #define GAUGEHOST_NAME_SUFFIX "gaugehost_name_suffix"
 #define GAUGEHOST_DESCRIBE "gaugehost_describe"
+#define GAUGEHOST_SOUND_DEVICE "gaugehost_sound_device"

@@ -46,8 +46,10 @@ std::int64_t process_id();
 // absent. Looked up anew at each call: callers cache it.
 void* host_symbol(const char* name);
 
-// Reads a whole file; nullopt when it cannot be read.
-std::optional<std::string> read_file(const std::string& path);
+// Reads a whole file; nullopt when it cannot be read or holds more than
+// `max_bytes` bytes (nothing beyond the cap is kept in memory).
+std::optional<std::string> read_file(const std::string& path,
+                                     std::size_t max_bytes = SIZE_MAX);
 
 // Replaces a file so that a crash mid-write leaves the old file or the new
 // one, never a mix: write a temporary beside it, flush, rename over it.

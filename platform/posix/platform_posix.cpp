@@ -146,7 +146,7 @@ void* host_symbol(const char* name) {
   return ::dlsym(RTLD_DEFAULT, name);
 }
 
-std::optional<std::string> read_file(const std::string& path) {
+std::optional<std::string> read_file(const std::string& path, std::size_t max_bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::string data;
@@ -159,6 +159,10 @@ std::optional<std::string> read_file(const std::string& path) {
       return std::nullopt;  // also a folder (EISDIR)
     }
     if (n == 0) break;
+    if (static_cast<std::size_t>(n) > max_bytes - data.size()) {
+      ::close(fd);
+      return std::nullopt;
+    }
     data.append(chunk, static_cast<std::size_t>(n));
   }
   ::close(fd);

@@ -121,7 +121,7 @@ void* host_symbol(const char* name) {
   return reinterpret_cast<void*>(::GetProcAddress(exe, name));
 }
 
-std::optional<std::string> read_file(const std::string& path) {
+std::optional<std::string> read_file(const std::string& path, std::size_t max_bytes) {
   HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;  // also a folder
@@ -134,6 +134,10 @@ std::optional<std::string> read_file(const std::string& path) {
       return std::nullopt;
     }
     if (n == 0) break;
+    if (n > max_bytes - data.size()) {
+      ::CloseHandle(file);
+      return std::nullopt;
+    }
     data.append(chunk.data(), n);
   }
   ::CloseHandle(file);

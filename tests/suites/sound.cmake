@@ -1,0 +1,13 @@
+# --- sound: WAVE files, buffer operations, SOUND ------------------------------
+# The parser and writer alone: no host, no device.
+gau_unit_test(wave_tests ${PROJECT_SOURCE_DIR}/tests/sound/wave_test.cpp
+  ${PROJECT_SOURCE_DIR}/sound/wave.cpp)
+
+# SOUND's steps and the buffer operations on a fake device, with the
+# generated files in a folder of the test's own.
+gau_unit_test(sound_tests ${PROJECT_SOURCE_DIR}/tests/sound/sound_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/sound/fake_device.cpp
+  ${PROJECT_SOURCE_DIR}/sound/wave.cpp ${PROJECT_SOURCE_DIR}/sound/buffers.cpp
+  ${PROJECT_SOURCE_DIR}/sound/sound.cpp ${PROJECT_SOURCE_DIR}/sound/generated.cpp
+  ${PROJECT_SOURCE_DIR}/systems/state.cpp)
+set_target_properties(sound_tests PROPERTIES ENABLE_EXPORTS ON)
