@@ -11,3 +11,8 @@ gau_unit_test(sound_tests ${PROJECT_SOURCE_DIR}/tests/sound/sound_test.cpp
   ${PROJECT_SOURCE_DIR}/sound/sound.cpp ${PROJECT_SOURCE_DIR}/sound/generated.cpp
   ${PROJECT_SOURCE_DIR}/systems/state.cpp)
 set_target_properties(sound_tests PROPERTIES ENABLE_EXPORTS ON)
+
+# The OpenAL device rendered through a loopback device (skipped where
+# OpenAL Soft is not installed).
+gau_unit_test(openal_tests ${PROJECT_SOURCE_DIR}/tests/sound/openal_test.cpp
+  ${PROJECT_SOURCE_DIR}/sound/wave.cpp)
