@@ -168,6 +168,8 @@ std::string soak_script(const SoakInventory& inv, std::uint64_t seed, std::uint6
        modules);
   line("check on");
   for (const std::string& m : inv.modules) line("module " + m);
+  // The sound files, so that SOUND plays on the recording device throughout.
+  line("sound files");
   line(frame::format_string("aircraft lat %.4f lon %.4f alt %.0f ias %.0f heading %.0f",
                             r.uniform(-60.0, 70.0), r.uniform(-180.0, 180.0),
                             r.uniform(0.0, 11000.0), r.uniform(0.0, 900.0),

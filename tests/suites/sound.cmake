@@ -16,3 +16,10 @@ set_target_properties(sound_tests PROPERTIES ENABLE_EXPORTS ON)
 # OpenAL Soft is not installed).
 gau_unit_test(openal_tests ${PROJECT_SOURCE_DIR}/tests/sound/openal_test.cpp
   ${PROJECT_SOURCE_DIR}/sound/wave.cpp)
+
+# The example approach over the markers, run as a scenario.
+add_test(NAME scenario/examples/sound_approach.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/sound_approach.gh -DEXPECTED=0
+    -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
+set_tests_properties(scenario/examples/sound_approach.gh PROPERTIES LABELS scenario)
