@@ -23,3 +23,21 @@ add_test(NAME scenario/examples/sound_approach.gh
     -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/sound_approach.gh -DEXPECTED=0
     -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
 set_tests_properties(scenario/examples/sound_approach.gh PROPERTIES LABELS scenario)
+
+# Real output: the outer marker through OpenAL Soft's file writer, analysed.
+add_executable(capture_check ${PROJECT_SOURCE_DIR}/tests/sound/capture_check.cpp)
+target_link_libraries(capture_check PRIVATE platform gau_warnings)
+target_include_directories(capture_check PRIVATE ${PROJECT_SOURCE_DIR})
+add_test(NAME sound/capture
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DCHECK=$<TARGET_FILE:capture_check> -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/sound/capture.gh
+    -DWORK=${CMAKE_BINARY_DIR}/sound-capture -P ${PROJECT_SOURCE_DIR}/tests/sound/run_capture.cmake)
+set_tests_properties(sound/capture PROPERTIES LABELS scenario)
+# The same scenario without a configuration: no audio device here, so the
+# device fails and the run passes silent.
+add_test(NAME scenario/sound/capture_silent.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/sound/capture.gh -DEXPECTED=0
+    -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
+set_tests_properties(scenario/sound/capture_silent.gh PROPERTIES LABELS scenario
+  ENVIRONMENT "ALSOFT_CONF=/dev/null")
