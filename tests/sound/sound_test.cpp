@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "sound/generated.h"
 #include "sound/sound.h"
+#include "sound/wave.h"
 #include "systems/state.h"
 #include "tests/sound/fake_device.h"
 
@@ -264,6 +265,20 @@ TEST_F(Sound, ALoadFailureLeavesNothingAndTheNextLoadPlays) {
     sound_kill(state);
     EXPECT_EQ(fake().open_count(), 0);
   }
+}
+
+// Two sounds of 65536 bytes: a product of the sizes would wrap to 0 in 32
+// bits and call the load a failure.
+TEST_F(Sound, SizesAreNotMultipliedTogether) {
+  for (int i : {0, 1}) {
+    const std::string samples(65536, '\0');
+    ASSERT_TRUE(platform::write_file_atomic(files[i], wave_file(WaveFormat{1, 22050, 16}, samples)));
+  }
+  load();
+  EXPECT_EQ(state.out.available, 1);
+  EXPECT_EQ(buf(0).size, 65536u);
+  EXPECT_EQ(buf(1).size, 65536u);
+  EXPECT_EQ(state.buffers[1].size, 65536u);
 }
 
 TEST_F(Sound, TwoPlacementsHoldOneDevice) {
