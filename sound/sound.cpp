@@ -10,6 +10,7 @@ namespace {
 void release_all(SoundState& s) {
   for (Buffer& b : s.buffers) release(s.out, b);
   close_output(s.out);
+  s.playing = {};
 }
 
 int config_volume(const frame::Config& c, VolumeGroup g) {
@@ -48,7 +49,6 @@ void sound_install(SoundState& s, const gau_sound_device* device, const char* wi
   if (s.placements++ > 0) return;
   release_all(s);  // nothing normally: a kill always releases
   s.out = Output{};
-  s.playing = {};
   bool ok = open_output(s.out, device, window_class) != 0;
   for (int i = 0; ok && i < kSoundCount; ++i) ok = load_file(s.out, s.buffers[i], files[i]) != 0;
   if (!ok) {
@@ -105,7 +105,6 @@ void sound_frame(SoundState& s, const SoundInputs& in) {
 void sound_kill(SoundState& s) {
   if (s.placements > 0 && --s.placements > 0) return;
   release_all(s);
-  s.playing = {};
 }
 
 int held(const SoundState& s) {

@@ -21,6 +21,9 @@ namespace {
 constexpr DWORD kBufferFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY |
                                DSBCAPS_GLOBALFOCUS;
 static_assert(kBufferFlags == 0x80E0);
+// The buffer description with its 3D algorithm field, as the simulator's
+// DirectSound takes it.
+static_assert(sizeof(void*) != 4 || sizeof(DSBUFFERDESC) == 36);
 
 void* open(const char* window_class) {
   HWND window = ::FindWindowA(window_class, nullptr);
