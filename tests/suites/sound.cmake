@@ -41,3 +41,7 @@ add_test(NAME scenario/sound/capture_silent.gh
     -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
 set_tests_properties(scenario/sound/capture_silent.gh PROPERTIES LABELS scenario
   ENVIRONMENT "ALSOFT_CONF=/dev/null")
+
+# gaugehost's recording device.
+gau_unit_test(sound_recorder_tests ${PROJECT_SOURCE_DIR}/tests/sound/recorder_test.cpp)
+target_link_libraries(sound_recorder_tests PRIVATE gaugehost_core)
