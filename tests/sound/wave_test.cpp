@@ -132,7 +132,8 @@ TEST(Wave, ParsesByTheRules) {
 }
 
 TEST(Wave, FormatIsTheHeadersOwn) {
-  const auto w = parse_wave(riff(fmt({1, 2, 44100, 88200, 2, 8}) + chunk("data", kSamples)));
+  const std::string file = riff(fmt({1, 2, 44100, 88200, 2, 8}) + chunk("data", kSamples));
+  const auto w = parse_wave(file);
   ASSERT_TRUE(w.has_value());
   EXPECT_EQ(w->format.channels, 2);
   EXPECT_EQ(w->format.rate, 44100u);
@@ -173,7 +174,8 @@ TEST(Wave, GeneratedFilesReadBack) {
   EXPECT_EQ(a, click_wave(1, 30001)) << "the same seed, the same click";
   EXPECT_NE(a, click_wave(2, 30001));
   // An odd sample count gets its pad byte and still reads back whole.
-  const auto odd = parse_wave(wave_file(WaveFormat{1, 8000, 8}, "abc"));
+  const std::string odd_file = wave_file(WaveFormat{1, 8000, 8}, "abc");
+  const auto odd = parse_wave(odd_file);
   ASSERT_TRUE(odd.has_value());
   EXPECT_EQ(odd->samples, "abc");
 }
