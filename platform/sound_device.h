@@ -4,7 +4,8 @@
 //   - play on a playing buffer changes only its looping flag: it does not
 //     restart;
 //   - setting the position of a playing buffer keeps it playing from there;
-//   - a buffer that is not looping stops at its end; its cursor stays there.
+//   - a buffer that is not looping stops at its end (its cursor then reads
+//     the end, or 0 on OpenAL, which rewinds a stopped source).
 // Volumes are in hundredths of a decibel, -10000..0 (0 full).
 // Every operation takes null handles and returns failure for them; an
 // operation returning 0 failed. `close` and `release` always succeed.

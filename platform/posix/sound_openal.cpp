@@ -4,7 +4,8 @@
 // on a playing source only changes its looping (alSourcePlay would restart
 // it); the position is the source's byte offset, which a playing source
 // takes without stopping (alSourceRewind would stop it). OpenAL resamples
-// every format to the device's rate.
+// every format to the device's rate. One difference stays: a stopped
+// source's offset reads 0, where DirectSound keeps its cursor.
 //
 // The library is opened once, at the first device, and kept.
 #include <dlfcn.h>
