@@ -109,6 +109,8 @@ bool select(const Device* d) {
   return true;
 }
 
+// Every operation ends by reading the error state, which clears it, so the
+// next one starts clean without a call of its own.
 bool clean() { return api().get_error() == AL_NO_ERROR; }
 
 Sound* sound_of(void* b) {
@@ -213,7 +215,6 @@ bool is_playing(const Sound* s) {
 int play(void* buffer, int looping) {
   Sound* s = sound_of(buffer);
   if (s == nullptr) return 0;
-  api().get_error();
   api().source_i(s->source, AL_LOOPING, looping != 0 ? AL_TRUE : AL_FALSE);
   if (!is_playing(s)) api().play(s->source);
   return clean() ? 1 : 0;
@@ -222,7 +223,6 @@ int play(void* buffer, int looping) {
 int stop(void* buffer) {
   Sound* s = sound_of(buffer);
   if (s == nullptr) return 0;
-  api().get_error();
   api().stop(s->source);
   return clean() ? 1 : 0;
 }
@@ -230,7 +230,6 @@ int stop(void* buffer) {
 int set_position(void* buffer, std::uint32_t byte) {
   Sound* s = sound_of(buffer);
   if (s == nullptr || byte > 0x7FFFFFFFu) return 0;
-  api().get_error();
   api().source_i(s->source, AL_BYTE_OFFSET, static_cast<ALint>(byte));
   return clean() ? 1 : 0;
 }
@@ -238,7 +237,6 @@ int set_position(void* buffer, std::uint32_t byte) {
 int get_position(void* buffer, std::uint32_t* byte) {
   Sound* s = sound_of(buffer);
   if (s == nullptr || byte == nullptr) return 0;
-  api().get_error();
   ALint at = 0;
   api().get_source_i(s->source, AL_BYTE_OFFSET, &at);
   if (!clean()) return 0;
@@ -250,7 +248,6 @@ int set_volume(void* buffer, std::int32_t hundredths_db) {
   Sound* s = sound_of(buffer);
   if (s == nullptr) return 0;
   const double mb = hundredths_db < -10000 ? -10000.0 : hundredths_db > 0 ? 0.0 : hundredths_db;
-  api().get_error();
   api().source_f(s->source, AL_GAIN, static_cast<ALfloat>(std::pow(10.0, mb / 2000.0)));
   return clean() ? 1 : 0;
 }
@@ -258,7 +255,6 @@ int set_volume(void* buffer, std::int32_t hundredths_db) {
 int status(void* buffer, int* playing) {
   Sound* s = sound_of(buffer);
   if (s == nullptr || playing == nullptr) return 0;
-  api().get_error();
   *playing = is_playing(s) ? 1 : 0;
   return clean() ? 1 : 0;
 }
