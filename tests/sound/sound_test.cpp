@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -297,6 +298,38 @@ TEST_F(Sound, TwoPlacementsHoldOneDevice) {
   EXPECT_EQ(fake().open_count(), 0);
   sound_kill(state);  // one kill too many does nothing
   EXPECT_EQ(state.placements, 0);
+}
+
+// Services in any order the host may call them: nothing crashes, nothing
+// leaks, and a proper install afterwards plays.
+TEST_F(Sound, ServicesOutOfOrder) {
+  const char* orders[] = {"6 12 4 14 6", "12 12 6", "14 4 6 12", "2 2 12 6 12 12", "2 12 2 12"};
+  for (const char* order : orders) {
+    SCOPED_TRACE(order);
+    fake().reset();
+    state = SoundState{};
+    SoundInputs in = open_gates();
+    in.condition.fill(1);
+    for (const char* p = order; *p != '\0'; ++p) {
+      if (*p == ' ') continue;
+      const int code = std::atoi(p);
+      while (p[1] != '\0' && p[1] != ' ') ++p;
+      if (code == 2) sound_install(state, testing::fake_table(), "FS98MAIN", files);
+      if (code == 4) sound_initialize(state, frame::Config{});
+      if (code == 14) sound_configured(state, frame::Config{});
+      if (code == 6) sound_frame(state, in);
+      if (code == 12) sound_kill(state);
+    }
+    EXPECT_EQ(fake().open_count(), held(state));
+    EXPECT_EQ(state.placements, 0);
+    EXPECT_EQ(fake().open_count(), 0);
+    fake().created = 0;  // buffer numbers from 0 again
+    load();
+    sound_frame(state, in);
+    EXPECT_TRUE(buf(0).playing);
+    sound_kill(state);
+    EXPECT_EQ(fake().open_count(), 0);
+  }
 }
 
 TEST_F(Sound, BufferOperationsAreGatedAndFailuresRelease) {
