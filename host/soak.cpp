@@ -156,6 +156,7 @@ bool soak_inventory(const std::string& modules_dir, const std::vector<std::strin
 
 std::string soak_script(const SoakInventory& inv, std::uint64_t seed, std::uint64_t frames) {
   Random r(seed);
+  Random sound_r(seed ^ 0x5D0B5EEDu);
   std::string s;
   auto line = [&s](const std::string& l) { s.append(l).push_back('\n'); };
   std::string modules;
@@ -252,6 +253,15 @@ std::string soak_script(const SoakInventory& inv, std::uint64_t seed, std::uint6
     } else if (pick < 96) {
       line("attach all");
     } else if (pick < 97) {
+      // Now and then a sound operation fails in the panel the kill opens,
+      // drawn from a stream of its own so that the rest of the script stays
+      // as it was.
+      if (sound_r.chance(0.5)) {
+        static constexpr const char* kOps[] = {"open",     "create", "play",   "stop",
+                                               "position", "cursor", "volume", "status"};
+        line(frame::format_string("sound fail %s %llu", kOps[sound_r.below(std::size(kOps))],
+                                  static_cast<unsigned long long>(sound_r.between(1, 200))));
+      }
       line("kill");
       place_all(true);
     } else {
