@@ -33,14 +33,15 @@ add_test(NAME sound/capture
     -DCHECK=$<TARGET_FILE:capture_check> -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/sound/capture.gh
     -DWORK=${CMAKE_BINARY_DIR}/sound-capture -P ${PROJECT_SOURCE_DIR}/tests/sound/run_capture.cmake)
 set_tests_properties(sound/capture PROPERTIES LABELS scenario)
-# The same scenario without a configuration: no audio device here, so the
-# device fails and the run passes silent.
+# The same scenario where OpenAL Soft has no output (a configuration naming
+# no driver stands for a machine without audio, and keeps a developer's
+# speakers quiet): the device fails and the run passes silent.
 add_test(NAME scenario/sound/capture_silent.gh
   COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
     -DSCRIPT=${PROJECT_SOURCE_DIR}/tests/sound/capture.gh -DEXPECTED=0
     -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
 set_tests_properties(scenario/sound/capture_silent.gh PROPERTIES LABELS scenario
-  ENVIRONMENT "ALSOFT_CONF=/dev/null")
+  ENVIRONMENT "ALSOFT_CONF=${PROJECT_SOURCE_DIR}/tests/sound/no_output.conf")
 
 # gaugehost's recording device.
 gau_unit_test(sound_recorder_tests ${PROJECT_SOURCE_DIR}/tests/sound/recorder_test.cpp)
