@@ -46,3 +46,14 @@ set_tests_properties(scenario/sound/capture_silent.gh PROPERTIES LABELS scenario
 # gaugehost's recording device.
 gau_unit_test(sound_recorder_tests ${PROJECT_SOURCE_DIR}/tests/sound/recorder_test.cpp)
 target_link_libraries(sound_recorder_tests PRIVATE gaugehost_core)
+
+# SOUND inside the whole module, on the fake device, with the sound files
+# below a simulator folder of the test's own.
+gau_unit_test(sound_gauge_tests $<TARGET_OBJECTS:navcomplex_objects>
+  ${PROJECT_SOURCE_DIR}/tests/sound/sound_gauge_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/sound/fake_device.cpp
+  ${PROJECT_SOURCE_DIR}/sound/generated.cpp
+  ${PROJECT_SOURCE_DIR}/tests/navcomplex/module_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/navcomplex/exchange_env.cpp
+  ${PROJECT_SOURCE_DIR}/tests/platform/sim_root_hook.cpp)
+set_target_properties(sound_gauge_tests PROPERTIES ENABLE_EXPORTS ON)
