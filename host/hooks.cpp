@@ -4,8 +4,10 @@
 #include <type_traits>
 
 #include "host/labels.h"
+#include "host/services.h"
 #include "host/time_model.h"
 #include "platform/hooks.h"
+#include "platform/sound_device.h"
 
 namespace host::hooks {
 namespace {
@@ -69,6 +71,10 @@ GAUGEHOST_EXPORT void gaugehost_describe(const void* record, const char* label,
 // The modules take only the host's virtual sticks, so that a developer's own
 // controller never shifts the scenarios' stick numbers.
 GAUGEHOST_EXPORT int gaugehost_virtual_joysticks_only() { return 1; }
+GAUGEHOST_EXPORT const gau_sound_device* gaugehost_sound_device() {
+  host::Host* h = host::Host::current();
+  return h != nullptr ? h->recorder().device() : nullptr;
+}
 
 }  // extern "C"
 
@@ -80,3 +86,4 @@ static_assert(std::is_same_v<decltype(&gaugehost_name_suffix), gaugehost_name_su
 static_assert(std::is_same_v<decltype(&gaugehost_describe), gaugehost_describe_fn>);
 static_assert(std::is_same_v<decltype(&gaugehost_virtual_joysticks_only),
                              gaugehost_virtual_joysticks_only_fn>);
+static_assert(std::is_same_v<decltype(&gaugehost_sound_device), gaugehost_sound_device_fn>);

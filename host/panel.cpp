@@ -189,6 +189,7 @@ void Panel::one_frame() {
     p.gauge->epoch = epoch_;
     if (checking_) check(p);
   }
+  host_.recorder().advance(host_.time().fps(), host_.time().frames());
 }
 
 void Panel::check(Placement& p) {
@@ -239,6 +240,7 @@ void Panel::timed_frame() {
     t1 = Clock::now();
     p.elements += t1 - t0;
   }
+  host_.recorder().advance(host_.time().fps(), host_.time().frames());
 }
 
 void Panel::time_gauges(bool on) {

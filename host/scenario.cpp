@@ -14,6 +14,8 @@
 #include "host/panel_cfg.h"
 #include "host/xchg.h"
 #include "platform/platform.h"
+#include "sound/generated.h"
+#include "sound/sound.h"
 
 namespace host {
 namespace {
@@ -42,6 +44,7 @@ constexpr VerbName kVerbs[] = {
     {"route", Verb::kRoute},       {"check", Verb::kCheck},
     {"dynamics", Verb::kDynamics}, {"trim", Verb::kTrim},     {"controls", Verb::kControls},
     {"joy", Verb::kJoy},
+    {"sound", Verb::kSound},
 };
 
 struct WhatName {
@@ -54,6 +57,7 @@ constexpr WhatName kWhats[] = {
     {"key", What::Kind::kKey},       {"keys", What::Kind::kKeys}, {"window", What::Kind::kWindow},
     {"slot", What::Kind::kSlot},     {"world", What::Kind::kWorld},
     {"counter", What::Kind::kCounter},
+    {"sound", What::Kind::kSound},
 };
 
 bool gauge_what(What::Kind k) {
@@ -69,13 +73,49 @@ std::string join(const std::vector<std::string>& w, std::size_t begin, std::size
   return s;
 }
 
+constexpr const char* kSoundKeys[] = {"playing", "looping", "volume", "cursor", "size", "starts"};
+constexpr std::int64_t kMaxSoundIndex = 1'000'000;
+
+// sound N KEY, sound calls OP, sound open: words [begin, end) after "sound".
+bool parse_sound_what(const std::vector<std::string>& w, std::size_t begin, std::size_t end,
+                      What* what, std::string* error) {
+  const std::size_t n = end - begin;
+  if (n == 1 && w[begin] == "open") {
+    what->name = "open";
+    return true;
+  }
+  if (n == 2 && w[begin] == "calls") {
+    const auto op = sound_op(w[begin + 1]);
+    if (!op) {
+      *error = "sound calls takes OP (open create play stop position cursor volume status "
+               "release close)";
+      return false;
+    }
+    what->name = "calls";
+    what->id = static_cast<std::uint32_t>(*op);
+    return true;
+  }
+  if (n == 2) {
+    const auto index = parse_integer(w[begin], 0, kMaxSoundIndex);
+    bool key = false;
+    for (const char* k : kSoundKeys) key = key || w[begin + 1] == k;
+    if (index && key) {
+      what->id = static_cast<std::uint32_t>(*index);
+      what->name = w[begin + 1];
+      return true;
+    }
+  }
+  *error = "sound takes N KEY (playing looping volume cursor size starts), calls OP, or open";
+  return false;
+}
+
 // Parses words [begin, end) as one WHAT.
 bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std::size_t end,
                        What* out, std::string* error) {
   if (begin >= end) {
     *error =
         "missing what to look at (var, elem, text, hidden, reg, named, key, keys, window, slot, "
-        "world, counter)";
+        "world, counter, sound)";
     return false;
   }
   const WhatName* found = nullptr;
@@ -130,6 +170,8 @@ bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std
       }
       what.id = static_cast<std::uint32_t>(*number);
     }
+  } else if (what.kind == What::Kind::kSound) {
+    if (!parse_sound_what(w, begin + 1, end, &what, error)) return false;
   } else if (what.kind == What::Kind::kReg || what.kind == What::Kind::kNamed) {
     if (n != 1) {
       *error = std::string(found->word) + " takes NAME";
@@ -282,6 +324,53 @@ bool want(const std::vector<std::string>& w, std::size_t lo, std::size_t hi, con
           std::string* error) {
   if (w.size() >= lo && w.size() <= hi) return true;
   *error = usage;
+  return false;
+}
+
+// sound device recording|system, fail OP [N], cursor N BYTES, files,
+// trace on|off.
+bool parse_sound_command(const std::vector<std::string>& w, Command* c, std::string* error) {
+  const std::string sub = w.empty() ? std::string() : w[0];
+  if (sub == "device" && w.size() == 2 && (w[1] == "recording" || w[1] == "system")) {
+    c->flag = w[1] == "system";
+    return true;
+  }
+  if (sub == "trace" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
+    c->flag = w[1] == "on";
+    return true;
+  }
+  if (sub == "files" && w.size() == 1) return true;
+  if (sub == "fail" && (w.size() == 2 || w.size() == 3)) {
+    const auto op = sound_op(w[1]);
+    if (!op || !can_fail(*op)) {
+      *error = "sound fail takes OP (open create play stop position cursor volume status) [N]";
+      return false;
+    }
+    c->id = static_cast<std::uint32_t>(*op);
+    c->count = 1;
+    if (w.size() == 3) {
+      const auto n = parse_integer(w[2], 1, kMaxFrames);
+      if (!n) {
+        *error = "bad call count '" + w[2] + "'";
+        return false;
+      }
+      c->count = static_cast<std::uint64_t>(*n);
+    }
+    return true;
+  }
+  if (sub == "cursor" && w.size() == 3) {
+    const auto n = parse_integer(w[1], 0, kMaxSoundIndex);
+    const auto bytes = parse_integer(w[2], 0, 0xFFFFFFFF);
+    if (!n || !bytes) {
+      *error = "sound cursor takes N BYTES";
+      return false;
+    }
+    c->id = static_cast<std::uint32_t>(*n);
+    c->number = static_cast<double>(*bytes);
+    return true;
+  }
+  *error = "sound takes device recording|system, fail OP [N], cursor N BYTES, files, or "
+           "trace on|off";
   return false;
 }
 
@@ -491,6 +580,9 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
       if (!parse_joy(w, &joy, error)) return false;
       break;
     }
+    case Verb::kSound:
+      if (!parse_sound_command(w, c, error)) return false;
+      break;
     case Verb::kRealtime:
       if (!want(w, 1, 1, "realtime takes on or off", error)) return false;
       if (w[0] != "on" && w[0] != "off") {
@@ -516,6 +608,12 @@ bool sim_relative(const std::string& given, std::string* out) {
     if (part == "..") return false;
   *out = p;
   return true;
+}
+
+// Opens the window of calls that `key`, `keys` and `sound calls` look at.
+void begin_calls(Host& h) {
+  h.keys().begin();
+  h.recorder().begin();
 }
 
 // Slot n of the run's exchanger block, read as an outside program would but
@@ -632,6 +730,7 @@ int Runner::run_text(std::string_view text, const std::string& name, const std::
     // stops the run, whichever command made it.
     if (ok && !host_.fault().empty()) ok = error(c, host_.fault());
     report_faults(c);
+    report_sound_changes();
     if (!ok) break;
   }
   if (ok && opt_.bench_frames > 0) ok = bench();
@@ -745,6 +844,8 @@ bool Runner::evaluate(const Command& c, const What& w, Value* out) {
     }
     case What::Kind::kCounter:
       return counter_value(c, w, out);
+    case What::Kind::kSound:
+      return sound_value(c, w, out);
     case What::Kind::kElem:
     case What::Kind::kText:
     case What::Kind::kHidden:
@@ -1016,6 +1117,69 @@ bool Runner::world_command(const Command& c) {
   return true;
 }
 
+bool Runner::sound_command(const Command& c) {
+  SoundRecorder& rec = host_.recorder();
+  const std::string& sub = c.args[0];
+  if (sub == "device") {
+    // The module takes its device at its first service 2.
+    if (panel_.state() == Panel::State::kStarted)
+      return error(c, "sound device comes before the start (or after a kill)");
+    rec.use_system(c.flag);
+  } else if (sub == "trace") {
+    rec.set_trace(c.flag);
+  } else if (sub == "fail") {
+    rec.fail_next(static_cast<SoundOp>(c.id), c.count);
+  } else if (sub == "cursor") {
+    if (!rec.set_cursor(c.id, static_cast<std::uint32_t>(c.number)))
+      return error(c, "no sound buffer " + std::to_string(c.id) + " (" +
+                          std::to_string(rec.open_count()) + " devices and buffers open)");
+  } else if (sub == "files") {
+    for (int i = 0; i < sound::kSoundCount; ++i) {
+      std::string relative;
+      const std::string given = sound::kSoundFiles[static_cast<std::size_t>(i)].path;
+      const std::string path = sim_relative(given, &relative)
+                                   ? platform::module_path_for_writing(relative)
+                                   : std::string();
+      if (path.empty() || !platform::write_file_atomic(path, sound::generated_sound(i)))
+        return error(c, "cannot write " + given);
+    }
+  }
+  return true;
+}
+
+bool Runner::sound_value(const Command&, const What& w, Value* out) {
+  const SoundRecorder& rec = host_.recorder();
+  if (w.name == "open") {
+    *out = Value::of(static_cast<double>(rec.open_count()));
+    return true;
+  }
+  if (w.name == "calls") {
+    *out = Value::of(static_cast<double>(rec.calls(static_cast<SoundOp>(w.id))));
+    return true;
+  }
+  const SoundRecorder::Buffer* b = rec.buffer(w.id);
+  if (b == nullptr) {
+    *out = Value::none();
+    return true;
+  }
+  double v = 0.0;
+  if (w.name == "playing") v = b->playing ? 1.0 : 0.0;
+  else if (w.name == "looping") v = b->looping ? 1.0 : 0.0;
+  else if (w.name == "volume") v = b->volume;
+  else if (w.name == "cursor") v = b->cursor;
+  else if (w.name == "size") v = b->size;
+  else v = static_cast<double>(b->starts);
+  *out = Value::of(v);
+  return true;
+}
+
+void Runner::report_sound_changes() {
+  for (const SoundRecorder::Change& ch : host_.recorder().take_changes())
+    *opt_.out << frame::format_string("frame %llu: sound %zu %s\n",
+                                      static_cast<unsigned long long>(ch.frame), ch.index,
+                                      ch.started ? "starts" : "stops");
+}
+
 bool Runner::execute(const Command& c) {
   std::string why;
   // Only print, dump and expect leave the readings as the last frame left them.
@@ -1028,7 +1192,7 @@ bool Runner::execute(const Command& c) {
       return true;
     case Verb::kPlace:
       // A gauge placed after the start runs 2, 4 and 14 at once.
-      if (panel_.state() == Panel::State::kStarted) host_.keys().begin();
+      if (panel_.state() == Panel::State::kStarted) begin_calls(host_);
       for (const std::string& ref : c.args) {
         GaugeModel* g = gauge_of(c, ref);
         if (g == nullptr) return false;
@@ -1036,7 +1200,7 @@ bool Runner::execute(const Command& c) {
       }
       return true;
     case Verb::kPanel:
-      if (panel_.state() == Panel::State::kStarted) host_.keys().begin();
+      if (panel_.state() == Panel::State::kStarted) begin_calls(host_);
       return load_panel(c, c.args[0]);
     case Verb::kFps:
       host_.time().set_fps(c.number);
@@ -1065,7 +1229,7 @@ bool Runner::execute(const Command& c) {
     case Verb::kFile:
       return write_file(c);
     case Verb::kFrames:
-      host_.keys().begin();
+      begin_calls(host_);
       if (realtime_) return paced_frames(c);
       if (!panel_.run_frames(c.count, &why)) return error(c, why);
       return true;
@@ -1079,7 +1243,7 @@ bool Runner::execute(const Command& c) {
         return error(c, "gauge " + g->qualified() + " has no area '" + c.area + "' (" +
                             std::to_string(g->areas.size()) + " areas)");
       }
-      host_.keys().begin();
+      begin_calls(host_);
       if (!panel_.click(g->areas[a], c.button, c.count, &why)) return error(c, why);
       return true;
     }
@@ -1090,12 +1254,12 @@ bool Runner::execute(const Command& c) {
         if (g == nullptr) return false;
         if (!panel_.placed(*g)) return error(c, "gauge " + g->qualified() + " is not placed");
       }
-      host_.keys().begin();
+      begin_calls(host_);
       if (!panel_.attach(g, &why)) return error(c, why);
       return true;
     }
     case Verb::kKill:
-      host_.keys().begin();
+      begin_calls(host_);
       panel_.kill();
       return true;
     case Verb::kPrint: {
@@ -1123,6 +1287,8 @@ bool Runner::execute(const Command& c) {
     case Verb::kCheck:
       panel_.set_checking(c.flag);
       return true;
+    case Verb::kSound:
+      return sound_command(c);
     case Verb::kAircraft:
     case Verb::kFly:
     case Verb::kStation:
@@ -1141,7 +1307,7 @@ bool Runner::execute(const Command& c) {
       Command f = c;
       f.count = static_cast<std::uint64_t>(std::min(
           static_cast<std::int64_t>(std::llround(c.number * host_.time().fps())), kMaxFrames));
-      host_.keys().begin();
+      begin_calls(host_);
       if (realtime_) return paced_frames(f);
       if (!panel_.run_frames(f.count, &why)) return error(c, why);
       return true;

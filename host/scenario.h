@@ -56,17 +56,19 @@ enum class Verb {
   kTrim,
   kControls,
   kJoy,
+  kSound,
 };
 
 // What print and expect look at.
 struct What {
   enum class Kind { kVar, kElem, kText, kHidden, kReg, kNamed, kKey, kKeys, kWindow, kSlot,
-                    kWorld, kCounter };
+                    kWorld, kCounter, kSound };
   Kind kind = Kind::kVar;
-  std::uint32_t id = 0;  // var, key, keys, window, slot; world LEGKEY N: the leg N
+  std::uint32_t id = 0;  // var, key, keys, window, slot; world LEGKEY N: the leg N;
+                         // sound N KEY: N; sound calls OP: the operation
   std::string gauge;     // elem, text, hidden, counter
   std::string element;   // as written; "" = the first element with a value; counter: FIELD
-  std::string name;      // reg, named, world (KEY or LEGKEY)
+  std::string name;      // reg, named, world (KEY or LEGKEY); sound: KEY, calls or open
   std::string text;      // the words as written, for output
   // WHAT - WHAT: the value subtracted from this one (null for a plain WHAT).
   std::shared_ptr<const What> minus;
@@ -137,6 +139,12 @@ class Runner {
   bool paced_frames(const Command& c);
   // aircraft, fly, station, atmosphere, event, route.
   bool world_command(const Command& c);
+  // sound device|fail|cursor|files|trace.
+  bool sound_command(const Command& c);
+  // sound N KEY, sound calls OP, sound open.
+  bool sound_value(const Command& c, const What& w, Value* out);
+  // With `sound trace on`: the starts and stops of the last command.
+  void report_sound_changes();
   bool error(const Command& c, const std::string& what);
   // Reports the faults the panel's checks found during `c`; each counts as
   // a failed expect.

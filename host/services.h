@@ -12,6 +12,7 @@
 #include "frame/host.h"
 #include "host/events.h"
 #include "host/names.h"
+#include "host/sound_recorder.h"
 #include "host/time_model.h"
 #include "host/vars.h"
 #include "host/world.h"
@@ -53,6 +54,7 @@ class Host {
   TimeModel& time() { return time_; }
   KeyLog& keys() { return keys_; }
   Windows& windows() { return windows_; }
+  SoundRecorder& recorder() { return recorder_; }
   const std::array<std::uint64_t, kListServiceCount>& list_calls() const { return list_calls_; }
 
   // Not owned; null: no world model.
@@ -80,6 +82,7 @@ class Host {
   TimeModel time_;
   KeyLog keys_;
   Windows windows_;
+  SoundRecorder recorder_;
   World* world_ = nullptr;
   std::array<std::uint64_t, kListServiceCount> list_calls_{};
   mutable std::vector<bool> looked_up_ = std::vector<bool>(VarTable::kMaxId + 1u);

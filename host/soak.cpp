@@ -156,6 +156,7 @@ bool soak_inventory(const std::string& modules_dir, const std::vector<std::strin
 
 std::string soak_script(const SoakInventory& inv, std::uint64_t seed, std::uint64_t frames) {
   Random r(seed);
+  Random sound_r(seed ^ 0x5D0B5EEDu);
   std::string s;
   auto line = [&s](const std::string& l) { s.append(l).push_back('\n'); };
   std::string modules;
@@ -168,6 +169,8 @@ std::string soak_script(const SoakInventory& inv, std::uint64_t seed, std::uint6
        modules);
   line("check on");
   for (const std::string& m : inv.modules) line("module " + m);
+  // The sound files, so that SOUND plays on the recording device throughout.
+  line("sound files");
   line(frame::format_string("aircraft lat %.4f lon %.4f alt %.0f ias %.0f heading %.0f",
                             r.uniform(-60.0, 70.0), r.uniform(-180.0, 180.0),
                             r.uniform(0.0, 11000.0), r.uniform(0.0, 900.0),
@@ -250,6 +253,15 @@ std::string soak_script(const SoakInventory& inv, std::uint64_t seed, std::uint6
     } else if (pick < 96) {
       line("attach all");
     } else if (pick < 97) {
+      // Now and then a sound operation fails in the panel the kill opens,
+      // drawn from a stream of its own so that the rest of the script stays
+      // as it was.
+      if (sound_r.chance(0.5)) {
+        static constexpr const char* kOps[] = {"open",     "create", "play",   "stop",
+                                               "position", "cursor", "volume", "status"};
+        line(frame::format_string("sound fail %s %llu", kOps[sound_r.below(std::size(kOps))],
+                                  static_cast<unsigned long long>(sound_r.between(1, 200))));
+      }
       line("kill");
       place_all(true);
     } else {

@@ -19,6 +19,7 @@
 #include "autopilot/radio_altimeter.h"
 #include "nav/route_editor.h"
 #include "input/joy.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -267,6 +268,7 @@ void define_all(Module& m) {
   radio::define_radios(m);
   nav::define_route_editor(m);
   input::define_joy(m);
+  sound::define_sound(m);
 }
 
 }  // namespace

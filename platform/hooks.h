@@ -16,17 +16,22 @@
 //                             nonzero: the modules take only the host's
 //                             virtual sticks, never a controller of the
 //                             machine; absent: every controller counts
+//   gaugehost_sound_device    the sound output the modules play through (a
+//                             table of platform/sound_device.h); absent or
+//                             returning null: the platform's own
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
+struct gau_sound_device;
 using gaugehost_sim_root_fn = const char* (*)();
 using gaugehost_perf_counter_fn = std::int64_t (*)();
 using gaugehost_perf_frequency_fn = std::int64_t (*)();
 using gaugehost_name_suffix_fn = const char* (*)();
 using gaugehost_describe_fn = void (*)(const void* record, const char* label, const char* meaning);
 using gaugehost_virtual_joysticks_only_fn = int (*)();
+using gaugehost_sound_device_fn = const gau_sound_device* (*)();
 }
 
 #define GAUGEHOST_SIM_ROOT "gaugehost_sim_root"
@@ -35,3 +40,4 @@ using gaugehost_virtual_joysticks_only_fn = int (*)();
 #define GAUGEHOST_NAME_SUFFIX "gaugehost_name_suffix"
 #define GAUGEHOST_DESCRIBE "gaugehost_describe"
 #define GAUGEHOST_VIRTUAL_JOYSTICKS_ONLY "gaugehost_virtual_joysticks_only"
+#define GAUGEHOST_SOUND_DEVICE "gaugehost_sound_device"

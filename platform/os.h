@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+struct gau_sound_device;
+
 namespace platform::os {
 
 // Folder of the running executable, ending in the separator.
@@ -19,5 +21,7 @@ std::int64_t frequency();
 // component as the file system finds it. With `create`, every missing folder
 // on the way is made; `*ok` turns false when one could not be.
 std::string resolve(std::string_view relative, bool create, bool* ok);
+// The system's sound device table (sound_*.cpp).
+const gau_sound_device* sound_device();
 
 }  // namespace platform::os

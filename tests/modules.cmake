@@ -6,7 +6,7 @@
 gau_unit_test(navcomplex_tests $<TARGET_OBJECTS:navcomplex_objects>
   ${CMAKE_CURRENT_LIST_DIR}/navcomplex/rules_test.cpp ${CMAKE_CURRENT_LIST_DIR}/navcomplex/module_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/navcomplex/exchange_env.cpp ${CMAKE_CURRENT_LIST_DIR}/navcomplex/module_fixture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/platform/sim_root_hook.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/platform/sim_root_hook.cpp ${CMAKE_CURRENT_LIST_DIR}/sound/fake_device.cpp)
 set_target_properties(navcomplex_tests PROPERTIES ENABLE_EXPORTS ON)
 
 # The built module exports Linkage and ImportTable and nothing else.

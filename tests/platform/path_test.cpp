@@ -114,6 +114,14 @@ TEST_F(SimFolder, WriteReplacesTheFileWhole) {
   EXPECT_EQ(platform::read_file(path), std::string("a\0b", 3));
   ASSERT_TRUE(platform::write_file_atomic(path, ""));
   EXPECT_EQ(platform::read_file(path), "");
+
+  // A cap: a file of exactly the cap is read whole, across the reader's
+  // chunk boundary.
+  const std::string big(70000, 'x');
+  ASSERT_TRUE(platform::write_file_atomic(path, big));
+  EXPECT_EQ(platform::read_file(path, big.size()), big);
+  ASSERT_TRUE(platform::write_file_atomic(path, ""));
+  EXPECT_EQ(platform::read_file(path, 0), "");
   // Nothing is left beside it.
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(root_ / "Gauges/Kr300V_CFG")) ++entries;
