@@ -151,20 +151,28 @@ void knob(GaugeDef& g, const std::string& label, double& value, KnobOptions opt)
       if (turn->frames > 0 && --turn->frames == 0) turn->dir = 0;
     });
   }
+  step_areas(g, label, shared->flags | (shared->repeat ? kMouseRepeat : 0u),
+             [&value, shared](int dir, u32 flags) {
+               if (shared->enabled && !shared->enabled()) return;
+               value = knob_step(value, dir, flags, shared->range);
+               if (shared->turn) {
+                 shared->turn->dir = static_cast<std::int8_t>(dir);
+                 shared->turn->frames = kKnobTurnFrames;
+               }
+               if (shared->on_change) shared->on_change();
+             });
+}
+
+void step_areas(GaugeDef& g, const std::string& field, u32 flags,
+                std::function<void(int dir, u32 flags)> on_step) {
+  auto shared = std::make_shared<std::function<void(int, u32)>>(std::move(on_step));
   for (int dir : {-1, +1}) {
     AreaOptions a;
     a.box = g.half(dir > 0);
     a.cursor = dir > 0 ? kCursorUp : kCursorDown;
-    a.flags = shared->flags | (shared->repeat ? kMouseRepeat : 0u);
-    g.area(label + (dir > 0 ? "_inc" : "_dec"), a, [&value, shared, dir](u32 flags) {
-      if (shared->enabled && !shared->enabled()) return;
-      value = knob_step(value, dir, flags, shared->range);
-      if (shared->turn) {
-        shared->turn->dir = static_cast<std::int8_t>(dir);
-        shared->turn->frames = kKnobTurnFrames;
-      }
-      if (shared->on_change) shared->on_change();
-    });
+    a.flags = flags;
+    g.area(field + (dir > 0 ? "_inc" : "_dec"), a,
+           [shared, dir](u32 click) { (*shared)(dir, click); });
   }
 }
 

@@ -123,6 +123,12 @@ template <class T>
 void stepper(GaugeDef& g, const std::string& label, T& pos, int lo, int hi,
              int picture_offset = 0);
 
+// A pair of areas FIELD_dec (lower or left half) and FIELD_inc (upper or
+// right half) with the flags `flags`, in the control begun last: `on_step`
+// gets -1 or +1 and the flags of the click.
+void step_areas(GaugeDef& g, const std::string& field, u32 flags,
+                std::function<void(int dir, u32 flags)> on_step);
+
 // 5. Rotary knob: areas FIELD_dec / FIELD_inc with repeat; clamps or wraps.
 // `enabled` (may be empty) gates the knob on its unit's power. With `turn`,
 // the knob icon shows the turning direction + 1 for 12 frames. `on_change`

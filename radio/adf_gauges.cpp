@@ -73,18 +73,7 @@ void define_system(frame::Module& m) {
   });
 }
 
-// A pair of repeating areas FIELD_dec / FIELD_inc as one control.
-template <class Fn>
-void step_areas(GaugeDef& g, const std::string& field, Fn on_click) {
-  g.begin_control();
-  for (int dir : {-1, +1}) {
-    frame::AreaOptions opt;
-    opt.box = g.half(dir > 0);
-    opt.cursor = dir > 0 ? frame::kCursorUp : frame::kCursorDown;
-    opt.flags = frame::kMouseLeft | frame::kMouseRepeat;
-    g.area(field + (dir > 0 ? "_inc" : "_dec"), opt, [on_click, dir](u32) { on_click(dir); });
-  }
-}
+constexpr u32 kRepeatLeft = frame::kMouseLeft | frame::kMouseRepeat;
 
 // ARK15_1_Pult / ARK15_2_Pult: preset 1 on the left, preset 2 on the right.
 void define_panel(frame::Module& m, int n) {
@@ -103,7 +92,9 @@ void define_panel(frame::Module& m, int n) {
     for (const auto& d : digits) {
       const std::string field = "preset" + std::to_string(p + 1) + "_" + d.name;
       g.icon(field, d.pictures, [&preset, f = d.field] { return double{1.0} * (preset.*f); });
-      step_areas(g, field, [&a, p, digit = d.digit](int dir) { adf_knob(a, p, digit, dir); });
+      g.begin_control();
+      frame::step_areas(g, field, kRepeatLeft,
+                        [&a, p, digit = d.digit](int dir, u32) { adf_knob(a, p, digit, dir); });
     }
   }
   frame::toggle(g, "adf_channel_switch", a.adf_channel_switch);

@@ -26,21 +26,9 @@ constexpr u32 kBusVoltsVar = 753;
 constexpr u32 kComFreqVar[2] = {23, 870};
 constexpr int kNoLampTest = 0;
 constexpr int kAlwaysPowered = 1;
+constexpr u32 kRepeatLeft = frame::kMouseLeft | frame::kMouseRepeat;
 
 void send(u32 id, u32 value) { frame::host().trigger_key_event(id, value); }
-
-// A pair of repeating areas FIELD_dec / FIELD_inc as one control.
-template <class Fn>
-void step_areas(GaugeDef& g, const std::string& field, Fn on_click) {
-  g.begin_control();
-  for (int dir : {-1, +1}) {
-    frame::AreaOptions opt;
-    opt.box = g.half(dir > 0);
-    opt.cursor = dir > 0 ? frame::kCursorUp : frame::kCursorDown;
-    opt.flags = frame::kMouseLeft | frame::kMouseRepeat;
-    g.area(field + (dir > 0 ? "_inc" : "_dec"), opt, [on_click, dir](u32) { on_click(dir); });
-  }
-}
 
 DmeSource source_of(int n) {
   const RsbnState& r = rsbn();
@@ -93,7 +81,8 @@ void define_com(frame::Module& m, int n) {
   for (const auto& k : knobs) {
     const u32 down = com_knob_event(n, k.down);
     const u32 up = com_knob_event(n, k.up);
-    step_areas(g, k.field, [&c, down, up](int dir) {
+    g.begin_control();
+    frame::step_areas(g, k.field, kRepeatLeft, [&c, down, up](int dir, u32) {
       if (c.com_powered == 1) send(dir > 0 ? up : down, 0);
     });
   }
@@ -112,7 +101,8 @@ void define_spu(frame::Module& m) {
   SpuPanel& s = g_radios.spu;
   g.needle("spu_selector", "degrees: position x 30 - 75",
            [&s] { return s.spu_selector * 30.0 - 75.0; });
-  step_areas(g, "spu_selector", [&s](int dir) {
+  g.begin_control();
+  frame::step_areas(g, "spu_selector", kRepeatLeft, [&s](int dir, u32) {
     if (dir > 0 && s.spu_selector < 5) ++s.spu_selector;
     if (dir < 0 && s.spu_selector > 0) --s.spu_selector;
   });
