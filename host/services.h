@@ -12,6 +12,7 @@
 #include "frame/host.h"
 #include "host/events.h"
 #include "host/names.h"
+#include "host/units.h"
 #include "host/sound_recorder.h"
 #include "host/time_model.h"
 #include "host/vars.h"
@@ -88,8 +89,5 @@ class Host {
   mutable std::vector<bool> looked_up_ = std::vector<bool>(VarTable::kMaxId + 1u);
   std::string fault_;
 };
-
-// Unit name to unit code; 0 for an unknown or null name.
-std::int32_t units_enum(const char* name);
 
 }  // namespace host

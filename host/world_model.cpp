@@ -11,6 +11,7 @@
 #include "host/encodings.h"
 #include "host/lexer.h"
 #include "host/services.h"
+#include "host/units.h"
 
 namespace host {
 namespace {
