@@ -230,7 +230,7 @@ class WorldModel final : public World {
   void sync_dynamics();         // the world's derived values from the body state
   void set_dynamic(std::span<const Setting> settings);
   void rest_on_ground();        // on its wheels at the terrain, at rest
-  bool touchdown(const dyn::State& s);  // true: the frame ends here
+  bool touchdown(const dyn::State& s);  // the first contact; true: crashed, the frame ends
   dyn::Environment environment() const;
   void move_by(double north, double east);  // metres over the ellipsoid
   Position position() const;
@@ -301,6 +301,7 @@ class WorldModel final : public World {
   double cg_ = airliner().cg;                          // % of the chord
   bool crashed_ = false;
   double touchdown_vs_ = 0.0;  // m/s, + up
+  double airborne_ = 0.0;      // s since the gear last touched
 
   double sim_time_ = 0.0;
   std::vector<LoggedEvent> log_;
