@@ -98,6 +98,7 @@ GearLoad gear_load(const Airframe& a, const State& s, const Environment& env, co
     Vec vn = apply(r, vb);
     vn[0] += env.wind_north;
     vn[1] += env.wind_east;
+    vn[2] += env.wind_down;
     const double k = leg.share * weight / a.gear_static;
     const double c = 2.0 * a.gear_damping * leg.share * m * omega;
     double load = k * depth + c * vn[2];
@@ -251,7 +252,7 @@ State derivative(const Airframe& a, const State& s, const Environment& env, Outp
   d.quat = {0.5 * (-qx * s.p - qy * s.q - qz * s.r), 0.5 * (qw * s.p + qy * s.r - qz * s.q),
             0.5 * (qw * s.q - qx * s.r + qz * s.p), 0.5 * (qw * s.r + qx * s.q - qy * s.p)};
   const Vec ned = apply(rot, Vec{s.u, s.v, s.w});
-  d.alt = -ned[2];
+  d.alt = -(ned[2] + env.wind_down);
   d.north = ned[0] + env.wind_north;
   d.east = ned[1] + env.wind_east;
 

@@ -58,6 +58,7 @@ struct Environment {
   double sound_speed = 340.294;  // m/s
   double wind_north = 0.0;       // m/s, where the air moves to
   double wind_east = 0.0;
+  double wind_down = 0.0;
   double thrust = 0.0;           // N, all engines
   double mass = 80000.0;         // kg
   double cg = 25.0;

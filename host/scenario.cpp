@@ -45,6 +45,7 @@ constexpr VerbName kVerbs[] = {
     {"dynamics", Verb::kDynamics}, {"trim", Verb::kTrim},     {"controls", Verb::kControls},
     {"joy", Verb::kJoy},
     {"sound", Verb::kSound},
+    {"wind", Verb::kWind},
 };
 
 struct WhatName {
@@ -524,6 +525,11 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
     case Verb::kAtmosphere: {
       AtmosphereSettings settings;
       if (!parse_atmosphere(w, &settings, error)) return false;
+      break;
+    }
+    case Verb::kWind: {
+      std::optional<WindLayer> layer;
+      if (!parse_wind(w, &layer, error)) return false;
       break;
     }
     case Verb::kResume:
@@ -1088,6 +1094,15 @@ bool Runner::world_command(const Command& c) {
       world_.set_atmosphere(settings);
       break;
     }
+    case Verb::kWind: {
+      std::optional<WindLayer> layer;
+      if (!parse_wind(c.args, &layer, &why)) return error(c, why);
+      if (layer)
+        world_.set_wind_layer(*layer);
+      else
+        world_.clear_wind();
+      break;
+    }
     case Verb::kEvent:
       // Straight to the world: the key log keeps what the modules send.
       world_.on_key_event(c.id, static_cast<std::uint32_t>(c.number), host_.vars());
@@ -1293,6 +1308,7 @@ bool Runner::execute(const Command& c) {
     case Verb::kFly:
     case Verb::kStation:
     case Verb::kAtmosphere:
+    case Verb::kWind:
     case Verb::kEvent:
     case Verb::kRoute:
     case Verb::kDynamics:

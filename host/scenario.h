@@ -57,6 +57,7 @@ enum class Verb {
   kControls,
   kJoy,
   kSound,
+  kWind,
 };
 
 // What print and expect look at.

@@ -56,6 +56,9 @@ dyn::Environment WorldModel::environment() const {
   // Wind blows from wind_dir_: the air moves the other way.
   env.wind_north = -wind_speed_ / kKmhPerMps * std::cos(rad(wind_dir_));
   env.wind_east = -wind_speed_ / kKmhPerMps * std::sin(rad(wind_dir_));
+  env.wind_north += turbulence_.gust[0];
+  env.wind_east += turbulence_.gust[1];
+  env.wind_down = turbulence_.gust[2];
   double thrust = 0.0;
   for (const Engine& e : controls_.engines) thrust += e.thrust;
   env.thrust = thrust;
@@ -122,6 +125,15 @@ void WorldModel::step_dynamics(double dt) {
   for (const Engine& e : controls_.engines) burn += e.fuel_flow;
   fuel_ = std::max(0.0, fuel_ - burn * dt / 3600.0);
 
+  // The gusts change the air around the body, not the body's motion over
+  // the ground: the air velocity takes the change.
+  const auto before = turbulence_.gust;
+  step_turbulence(turbulence_, tas_ / kKmhPerMps, dt);
+  const auto change = dyn::to_body(body_.quat, {turbulence_.gust[0] - before[0],
+                                                turbulence_.gust[1] - before[1],
+                                                turbulence_.gust[2] - before[2]});
+  body_.u -= change[0], body_.v -= change[1], body_.w -= change[2];
+
   const dyn::Environment env = environment();
   body_.alt = alt_;
   body_.north = body_.east = 0.0;
@@ -166,7 +178,7 @@ void WorldModel::sync_dynamics() {
   mach_ = speed / air_.sound_speed;
   ias_ = atmo::cas_from_mach(mach_, air_.pressure) * kKmhPerMps;
   air_h_ = std::hypot(air[0], air[1]) * kKmhPerMps;
-  vs_ = -air[2];
+  vs_ = -(air[2] + env.wind_down);
   if (crashed_) {
     v_north_ = v_east_ = gs_ = 0.0;
     track_ = heading_;

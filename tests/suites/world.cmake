@@ -8,7 +8,8 @@ gau_unit_test(world_tests
   ${PROJECT_SOURCE_DIR}/tests/world/verbs_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/controls_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/dynamics_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/world/ground_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/world/ground_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/world/wind_test.cpp)
 target_link_libraries(world_tests PRIVATE gaugehost_core)
 
 # The flight dynamics' example flies the same way every time.
