@@ -164,6 +164,46 @@ std::optional<WorldKey> world_key(std::string_view name) {
   return k->key;
 }
 
+const char* world_key_unit(WorldKey key) {
+  switch (key) {
+    case WorldKey::kLat: case WorldKey::kLon: case WorldKey::kHeading: case WorldKey::kPitch:
+    case WorldKey::kBank: case WorldKey::kTrack: case WorldKey::kWindDir: case WorldKey::kMagvar:
+    case WorldKey::kDrift: case WorldKey::kAdf1Bearing: case WorldKey::kAdf2Bearing:
+    case WorldKey::kAlpha: case WorldKey::kBeta: case WorldKey::kFlaps:
+      return "deg";
+    case WorldKey::kAlt: case WorldKey::kAgl: case WorldKey::kTerrain: return "m";
+    case WorldKey::kIas: case WorldKey::kTas: case WorldKey::kGs: case WorldKey::kWindSpeed:
+      return "km/h";
+    case WorldKey::kVs: case WorldKey::kTouchdownVs: return "m/s";
+    case WorldKey::kTurnRate: case WorldKey::kP: case WorldKey::kQ: case WorldKey::kR:
+      return "deg/s";
+    case WorldKey::kVolts: return "V";
+    case WorldKey::kAltimeter: case WorldKey::kQnh: case WorldKey::kPressure: return "hPa";
+    case WorldKey::kCom1: case WorldKey::kCom2: return "MHz";
+    case WorldKey::kAdf1: case WorldKey::kAdf2: return "kHz";
+    case WorldKey::kOat: case WorldKey::kTempOffset: return "C";
+    case WorldKey::kDensity: return "kg/m^3";
+    case WorldKey::kSoundSpeed: return "m/s";
+    case WorldKey::kMass: case WorldKey::kFuel: return "kg";
+    case WorldKey::kCg: return "% chord";
+    case WorldKey::kNz: return "g";
+    case WorldKey::kElevator: case WorldKey::kAileron: case WorldKey::kRudder:
+    case WorldKey::kStab: case WorldKey::kSpoilers:
+      return "event units";
+    default: return "";
+  }
+}
+
+const char* engine_key_unit(EngineKey key) {
+  switch (key) {
+    case EngineKey::kN1: case EngineKey::kN2: return "%";
+    case EngineKey::kFuelFlow: return "kg/h";
+    case EngineKey::kThrust: return "kN";
+    case EngineKey::kThrottle: return "";
+  }
+  return "";
+}
+
 std::string world_key_names() {
   std::string s;
   for (const KeyInfo& k : kKeys) {

@@ -67,6 +67,10 @@ std::string engine_key_names();
 std::optional<WorldKey> world_key(std::string_view name);
 // Names of every key, for messages.
 std::string world_key_names();
+// The unit of a key's value as `world` reads it ("" for none), and of an
+// engine key's.
+const char* world_key_unit(WorldKey key);
+const char* engine_key_unit(EngineKey key);
 
 struct Setting {
   WorldKey key;
