@@ -1026,8 +1026,11 @@ bool Runner::sample(const Command& c) {
 }
 
 bool Runner::record(const Command& c) {
+  if (c.whats.empty()) {  // record off: what was recorded stays for plot
+    recording_.on = false;
+    return true;
+  }
   recording_ = Recording{};
-  if (c.whats.empty()) return true;  // record off
   // Each WHAT is read once now, so that a bad one is an error of this line.
   for (const What& w : c.whats) {
     Value v;

@@ -18,3 +18,8 @@ add_test(NAME scenario/examples/dynamics_twice
     -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/dynamics.gh
     -P ${PROJECT_SOURCE_DIR}/tests/world/run_twice.cmake)
 set_tests_properties(scenario/examples/dynamics_twice PROPERTIES LABELS scenario)
+
+# The strip chart and the record and plot verbs; the SVG read back as XML.
+find_package(tinyxml2 REQUIRED)
+gau_unit_test(plot_tests ${PROJECT_SOURCE_DIR}/tests/world/plot_test.cpp)
+target_link_libraries(plot_tests PRIVATE gaugehost_core tinyxml2::tinyxml2)
