@@ -23,3 +23,11 @@ set_tests_properties(scenario/examples/dynamics_twice PROPERTIES LABELS scenario
 find_package(tinyxml2 REQUIRED)
 gau_unit_test(plot_tests ${PROJECT_SOURCE_DIR}/tests/world/plot_test.cpp)
 target_link_libraries(plot_tests PRIVATE gaugehost_core tinyxml2::tinyxml2)
+
+# The hand-flown example takes off, flies its manoeuvres and plots them.
+add_test(NAME scenario/examples/hand-flight.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/hand-flight.gh -DPLOT=hand-flight.svg
+    -DOUT=${CMAKE_CURRENT_BINARY_DIR}/hand-flight-out
+    -P ${PROJECT_SOURCE_DIR}/tests/world/run_plot.cmake)
+set_tests_properties(scenario/examples/hand-flight.gh PROPERTIES LABELS scenario)
