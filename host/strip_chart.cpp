@@ -78,24 +78,43 @@ void add_sample(StripSeries& s, double value, bool present) {
   s.absent.push_back(!present);
 }
 
+namespace {
+
+void append_shortest(std::string& out, double v) {
+  if (std::isnan(v)) {
+    out += "nan";
+  } else if (std::isinf(v)) {
+    out += v > 0 ? "inf" : "-inf";
+  } else {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+  }
+}
+
+}  // namespace
+
 std::string shortest(double v) {
-  if (std::isnan(v)) return "nan";
-  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  std::string out;
+  append_shortest(out, v);
+  return out;
 }
 
 std::string strip_chart_csv(std::span<const double> time, std::span<const StripSeries> series) {
   std::string out = "time";
   for (const StripSeries& s : series) out += "," + csv_field(s.name);
   out += "\r\n";
+  out.reserve(out.size() + time.size() * (series.size() + 1) * 20);
   for (std::size_t i = 0; i < time.size(); ++i) {
-    out += shortest(time[i]);
+    append_shortest(out, time[i]);
     for (const StripSeries& s : series) {
       out += ',';
       const bool absent = i >= s.values.size() || (i < s.absent.size() && s.absent[i]);
-      out += absent ? "none" : shortest(s.values[i]);
+      if (absent) {
+        out += "none";
+      } else {
+        append_shortest(out, s.values[i]);
+      }
     }
     out += "\r\n";
   }

@@ -31,3 +31,9 @@ add_test(NAME scenario/examples/hand-flight.gh
     -DOUT=${CMAKE_CURRENT_BINARY_DIR}/hand-flight-out
     -P ${PROJECT_SOURCE_DIR}/tests/world/run_plot.cmake)
 set_tests_properties(scenario/examples/hand-flight.gh PROPERTIES LABELS scenario)
+
+# The strip chart on 10^5 frames of 10 values (built, not run by CTest).
+add_executable(plot_bench ${PROJECT_SOURCE_DIR}/tests/bench/plot_bench.cpp
+  ${PROJECT_SOURCE_DIR}/host/strip_chart.cpp)
+target_link_libraries(plot_bench PRIVATE gau_warnings benchmark::benchmark)
+target_include_directories(plot_bench PRIVATE ${PROJECT_SOURCE_DIR})
