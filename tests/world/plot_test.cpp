@@ -260,6 +260,18 @@ TEST_F(PlotTest, AgainANewListOffStops) {
   EXPECT_EQ(title, "Two lines");
 }
 
+// At most 2^20 frames: then the recording stops with a note, and what it
+// holds is plotted.
+TEST_F(PlotTest, RecordingStopsAt2To20FramesWithANote) {
+  ASSERT_EQ(run("record world alt\nframes 1048578\nplot big.svg\n", dir_), 0) << err_.str();
+  EXPECT_NE(out_.str().find("record: stopped after 1048576 frames"), std::string::npos)
+      << out_.str();
+  std::ifstream in(dir_ / "big.csv");
+  std::size_t rows = 0;
+  for (std::string l; std::getline(in, l);) ++rows;
+  EXPECT_EQ(rows, 1048577u);
+}
+
 TEST_F(PlotTest, BadRecordingsAreScriptErrors) {
   for (const char* line : {"record", "record world nosuchkey", "record var", "plot"}) {
     EXPECT_EQ(run(std::string(line) + "\n", dir_), 2) << line;
