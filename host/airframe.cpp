@@ -75,6 +75,17 @@ const Airframe& airliner() {
       .flap_detents = {0.0, 15.0, 28.0, 36.0, 45.0},
       .flap_rate = 1.5,
       .gear_time = 10.0,
+
+      .nose_x = 16.0,
+      .main_x = -1.4,  // the nose carries 8 % of the weight
+      .main_y = 3.5,
+      .gear_static = 0.3,
+      .gear_travel = 0.6,
+      .gear_damping = 0.6,
+      .nosewheel_max = 63.0,
+      .roll_friction = 0.02,
+      .brake_friction = 0.4,
+      .side_friction = 0.8,
   };
   return kAirliner;
 }

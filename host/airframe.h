@@ -86,6 +86,22 @@ struct Airframe {
   std::array<double, 5> flap_detents;  // degrees
   double flap_rate;       // degrees per second
   double gear_time;       // s each way
+
+  // Landing gear: a nose leg on the centre line and two main legs, each a
+  // spring-damper acting up from the terrain while compressed. At rest
+  // (pitch 0, cg at `cg`) every leg is compressed by gear_static and the
+  // reference point stands wheel_height above the terrain; stiffness and
+  // damping scale with the mass so that this holds at any mass.
+  double nose_x;          // m ahead of the reference point
+  double main_x;          // m (negative: behind); the nose carries -main_x / (nose_x - main_x)
+  double main_y;          // m either side
+  double gear_static;     // m of compression at rest
+  double gear_travel;     // m; beyond it the leg bottoms, ten times as stiff
+  double gear_damping;    // fraction of the critical damping
+  double nosewheel_max;   // degrees at full rudder, + left for + (nose left) rudder
+  double roll_friction;   // of the load, against rolling
+  double brake_friction;  // of the load at full brake, mains only
+  double side_friction;   // of the load, against the tyres' sideways slip
 };
 
 // The three-engine airliner.

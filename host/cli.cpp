@@ -1,7 +1,7 @@
 // gaugehost: loads gauge modules the way the simulator does and drives them
 // by scenario scripts.
 //
-//   gaugehost run SCRIPT [--lenient]          run a scenario (exit 0/1/2)
+//   gaugehost run SCRIPT [--lenient] [--out DIR]  run a scenario (exit 0/1/2)
 //   gaugehost info MODULE [GAUGE] [--json]    a module's gauges, or one gauge
 //   gaugehost info --vars [--json]            the module-variable catalogue
 //   gaugehost soak SEED [MODULE...] [--frames N]  write the soak scenario of SEED
@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 constexpr int kUsageError = 2;
 
 const char* const kUsage =
-    "usage: gaugehost run SCRIPT [--lenient] [options]\n"
+    "usage: gaugehost run SCRIPT [--lenient] [--out DIR] [options]\n"
     "       gaugehost info MODULE [GAUGE] [--json] [options]\n"
     "       gaugehost info --vars [--json]\n"
     "       gaugehost soak SEED [MODULE...] [--frames N] [options]\n"
@@ -48,13 +48,16 @@ const char* const kUsage =
     "options: --modules DIR   folder of the gauge modules (default ../gauges beside gaugehost)\n"
     "         --sim-root DIR  simulator folder the modules see (default: a temporary folder)\n"
     "         --lenient       leave the simulator's fields of the records as the module\n"
-    "                         wrote them (default: strict, a pattern in them)\n";
+    "                         wrote them (default: strict, a pattern in them)\n"
+    "         --out DIR       where plot writes relative files (default: the working\n"
+    "                         directory; made when missing)\n";
 
 struct Args {
   std::string command;
   std::vector<std::string> positional;
   std::string modules;
   std::string sim_root;
+  std::string out;
   bool json = false;
   bool vars = false;
   bool lenient = false;
@@ -82,6 +85,8 @@ bool parse_args(int argc, char** argv, Args* a, std::string* error) {
       if (!value(&a->modules)) return false;
     } else if (w == "--sim-root") {
       if (!value(&a->sim_root)) return false;
+    } else if (w == "--out") {
+      if (!value(&a->out)) return false;
     } else if (w == "--frames") {
       std::string n;
       if (!value(&n)) return false;
@@ -204,6 +209,7 @@ int run(const Args& a, const std::string& modules, bool bench) {
   // pattern checks the modules rather than being part of what they cost.
   opt.strict = !a.lenient && !bench;
   opt.bench_per_gauge = bench && a.per_gauge;
+  opt.out_dir = a.out;
   host::Runner runner(opt);
   return runner.run_file(a.positional[0]);
 }

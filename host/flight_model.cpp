@@ -25,6 +25,108 @@ Quat multiply(const Quat& a, const Quat& b) {
           a[0] * b[3] + a[1] * b[2] - a[2] * b[1] + a[3] * b[0]};
 }
 
+constexpr double kRollSlip = 0.005;   // m/s: rolling friction reaches its full value
+constexpr double kBrakeSlip = 0.05;   // m/s: braking friction likewise
+constexpr double kSideSlip = 0.1;     // m/s: the tyres' side friction likewise
+constexpr double kBottoming = 9.0;    // extra stiffness beyond the travel, x the spring's
+
+using Mat = std::array<Vec, 3>;  // rows
+
+// The rotation body -> NED of a unit quaternion.
+Mat rotation(const Quat& q) {
+  const double qw = q[0], qx = q[1], qy = q[2], qz = q[3];
+  return {Vec{1.0 - 2.0 * (qy * qy + qz * qz), 2.0 * (qx * qy - qw * qz), 2.0 * (qx * qz + qw * qy)},
+          Vec{2.0 * (qx * qy + qw * qz), 1.0 - 2.0 * (qx * qx + qz * qz), 2.0 * (qy * qz - qw * qx)},
+          Vec{2.0 * (qx * qz - qw * qy), 2.0 * (qy * qz + qw * qx), 1.0 - 2.0 * (qx * qx + qy * qy)}};
+}
+Vec apply(const Mat& r, const Vec& b) {
+  return {r[0][0] * b[0] + r[0][1] * b[1] + r[0][2] * b[2],
+          r[1][0] * b[0] + r[1][1] * b[1] + r[1][2] * b[2],
+          r[2][0] * b[0] + r[2][1] * b[1] + r[2][2] * b[2]};
+}
+Vec apply_transposed(const Mat& r, const Vec& n) {
+  return {r[0][0] * n[0] + r[1][0] * n[1] + r[2][0] * n[2],
+          r[0][1] * n[0] + r[1][1] * n[1] + r[2][1] * n[2],
+          r[0][2] * n[0] + r[1][2] * n[1] + r[2][2] * n[2]};
+}
+double saturate(double x) { return std::clamp(x, -1.0, 1.0); }
+
+// What the gear does: force and moment in body axes, legs compressed.
+struct GearLoad {
+  Vec force{};
+  Vec moment{};
+  int loaded = 0;
+};
+
+GearLoad gear_load(const Airframe& a, const State& s, const Environment& env, const Mat& r) {
+  GearLoad g;
+  if (!env.ground) return g;
+  const double m = std::max(env.mass, 1.0);
+  const double weight = m * atmo::kG0;
+  const double nose_share = -a.main_x / (a.nose_x - a.main_x);
+  const double omega = std::sqrt(atmo::kG0 / a.gear_static);
+  const double shift = (env.cg - a.cg) / 100.0 * a.chord;  // the cg behind the reference
+  const double length = a.wheel_height + a.gear_static;
+  struct Leg {
+    double x, y, share;
+    int side;  // -1 nose, 0 left, 1 right
+  };
+  const Leg legs[3] = {{a.nose_x - shift, 0.0, nose_share, -1},
+                       {a.main_x - shift, -a.main_y, (1.0 - nose_share) / 2.0, 0},
+                       {a.main_x - shift, a.main_y, (1.0 - nose_share) / 2.0, 1}};
+  // The wheels roll along the body's x axis laid on the ground; the nose
+  // wheel turned by the rudder.
+  double fn = r[0][0], fe = r[1][0];
+  const double fl = std::hypot(fn, fe);
+  if (fl > 1e-6) {
+    fn /= fl;
+    fe /= fl;
+  } else {
+    fn = 1.0;
+    fe = 0.0;
+  }
+  const double steer = -env.s.rudder * a.nosewheel_max * 3.14159265358979323846 / 180.0;
+  for (const Leg& leg : legs) {
+    const Vec p{leg.x, leg.y, length};
+    const Vec pn = apply(r, p);
+    const double depth = env.terrain - (s.alt - pn[2]);
+    if (!(depth > 0.0)) continue;
+    ++g.loaded;
+    // The tyre's velocity over the ground: the body's at that point, plus the wind.
+    const Vec vb{s.u + s.q * p[2] - s.r * p[1], s.v + s.r * p[0] - s.p * p[2],
+                 s.w + s.p * p[1] - s.q * p[0]};
+    Vec vn = apply(r, vb);
+    vn[0] += env.wind_north;
+    vn[1] += env.wind_east;
+    vn[2] += env.wind_down;
+    const double k = leg.share * weight / a.gear_static;
+    const double c = 2.0 * a.gear_damping * leg.share * m * omega;
+    double load = k * depth + c * vn[2];
+    if (depth > a.gear_travel) load += kBottoming * k * (depth - a.gear_travel);
+    load = std::max(load, 0.0);
+    const double st = leg.side < 0 ? steer : 0.0;
+    const double dn = fn * std::cos(st) + fe * std::sin(st);
+    const double de = fe * std::cos(st) - fn * std::sin(st);
+    const double ln = -de, le = dn;  // to the wheel's right
+    const double v_long = vn[0] * dn + vn[1] * de;
+    const double v_lat = vn[0] * ln + vn[1] * le;
+    double mu = a.roll_friction * saturate(v_long / kRollSlip);
+    if (leg.side >= 0) {
+      const double brake = std::clamp(env.brakes[static_cast<std::size_t>(leg.side)], 0.0, 1.0);
+      mu += std::max(0.0, a.brake_friction - a.roll_friction) * brake *
+            saturate(v_long / kBrakeSlip);
+    }
+    const double f_long = -load * mu;
+    const double f_lat = -load * a.side_friction * saturate(v_lat / kSideSlip);
+    const Vec fb = apply_transposed(r, Vec{f_long * dn + f_lat * ln, f_long * de + f_lat * le, -load});
+    for (std::size_t i = 0; i < 3; ++i) g.force[i] += fb[i];
+    g.moment[0] += p[1] * fb[2] - p[2] * fb[1];
+    g.moment[1] += p[2] * fb[0] - p[0] * fb[2];
+    g.moment[2] += p[0] * fb[1] - p[1] * fb[0];
+  }
+  return g;
+}
+
 // The lift of the wing at alpha without the stall.
 double linear_lift(const Airframe& a, const AeroInput& in, double alpha) {
   return a.cl0 + a.cl_flaps * in.s.flaps + a.cl_alpha * alpha + a.cl_spoilers * in.s.spoilers;
@@ -126,37 +228,31 @@ State derivative(const Airframe& a, const State& s, const Environment& env, Outp
   const Vec along{s.u * inv_v, s.v * inv_v, s.w * inv_v};
   Vec lift_dir{0.0, 0.0, -1.0};
   if (uw > 1e-9) lift_dir = {s.w / uw, 0.0, -s.u / uw};
-  const double fx = qs * (-c.cd * along[0] + c.cl * lift_dir[0]) + env.thrust;
-  const double fy = qs * (-c.cd * along[1] + c.cy);
-  const double fz = qs * (-c.cd * along[2] + c.cl * lift_dir[2]);
+  const Mat rot = rotation(s.quat);
+  const GearLoad gear = gear_load(a, s, env, rot);
+  const double fx = qs * (-c.cd * along[0] + c.cl * lift_dir[0]) + env.thrust + gear.force[0];
+  const double fy = qs * (-c.cd * along[1] + c.cy) + gear.force[1];
+  const double fz = qs * (-c.cd * along[2] + c.cl * lift_dir[2]) + gear.force[2];
 
   const double m = std::max(env.mass, 1.0);
   const double inv_m = 1.0 / m;
   const double scale = m / a.inertia_mass;  // the inertias grow with the mass
   const double ixx = a.ixx * scale, iyy = a.iyy * scale, izz = a.izz * scale;
-  // The rotation body -> NED of the unit quaternion, as a matrix.
   const double qw = s.quat[0], qx = s.quat[1], qy = s.quat[2], qz = s.quat[3];
-  const double r00 = 1.0 - 2.0 * (qy * qy + qz * qz), r01 = 2.0 * (qx * qy - qw * qz),
-               r02 = 2.0 * (qx * qz + qw * qy);
-  const double r10 = 2.0 * (qx * qy + qw * qz), r11 = 1.0 - 2.0 * (qx * qx + qz * qz),
-               r12 = 2.0 * (qy * qz - qw * qx);
-  const double r20 = 2.0 * (qx * qz - qw * qy), r21 = 2.0 * (qy * qz + qw * qx),
-               r22 = 1.0 - 2.0 * (qx * qx + qy * qy);
-  const Vec g{r20 * atmo::kG0, r21 * atmo::kG0, r22 * atmo::kG0};  // gravity in body axes
+  const Vec g{rot[2][0] * atmo::kG0, rot[2][1] * atmo::kG0, rot[2][2] * atmo::kG0};  // gravity in body axes
 
   State d{};
   d.u = s.r * s.v - s.q * s.w + fx * inv_m + g[0];
   d.v = s.p * s.w - s.r * s.u + fy * inv_m + g[1];
   d.w = s.q * s.u - s.p * s.v + fz * inv_m + g[2];
-  d.p = (qs * a.span * c.roll - (izz - iyy) * s.q * s.r) / ixx;
-  d.q = (qs * a.chord * c.pitch - (ixx - izz) * s.r * s.p) / iyy;
-  d.r = (qs * a.span * c.yaw - (iyy - ixx) * s.p * s.q) / izz;
+  d.p = (qs * a.span * c.roll + gear.moment[0] - (izz - iyy) * s.q * s.r) / ixx;
+  d.q = (qs * a.chord * c.pitch + gear.moment[1] - (ixx - izz) * s.r * s.p) / iyy;
+  d.r = (qs * a.span * c.yaw + gear.moment[2] - (iyy - ixx) * s.p * s.q) / izz;
   // The quaternion's rate: half the product of it and (0, p, q, r).
   d.quat = {0.5 * (-qx * s.p - qy * s.q - qz * s.r), 0.5 * (qw * s.p + qy * s.r - qz * s.q),
             0.5 * (qw * s.q - qx * s.r + qz * s.p), 0.5 * (qw * s.r + qx * s.q - qy * s.p)};
-  const Vec ned{r00 * s.u + r01 * s.v + r02 * s.w, r10 * s.u + r11 * s.v + r12 * s.w,
-                r20 * s.u + r21 * s.v + r22 * s.w};
-  d.alt = -ned[2];
+  const Vec ned = apply(rot, Vec{s.u, s.v, s.w});
+  d.alt = -(ned[2] + env.wind_down);
   d.north = ned[0] + env.wind_north;
   d.east = ned[1] + env.wind_east;
 
@@ -166,8 +262,18 @@ State derivative(const Airframe& a, const State& s, const Environment& env, Outp
     out->beta = in.beta;
     out->nz = -fz / (m * atmo::kG0);
     out->side_force_beta = qs * c.cy_beta;
+    out->legs_loaded = gear.loaded;
   }
   return d;
+}
+
+int gear_contact(const Airframe& a, const State& s, const Environment& env) {
+  return gear_load(a, s, env, rotation(s.quat)).loaded;
+}
+
+int steps(double dt) {
+  if (!(dt > 0.0) || !std::isfinite(dt)) return 0;
+  return std::max(1, static_cast<int>(std::ceil(std::min(dt, kMaxFrame) / kMaxStep - 1e-9)));
 }
 
 State add_scaled(const State& s, const State& d, double h) {
@@ -214,6 +320,7 @@ std::optional<Trim> trim(const Airframe& a, double airspeed, double climb, const
   level.aileron = level.rudder = 0.0;
   Environment e = env;
   e.s = surfaces(level, a);
+  e.ground = false;  // steady flight, clear of the terrain
 
   // Residuals of steady flight: the body accelerations along x and z and
   // the pitch acceleration, for alpha, elevator (+ nose up) and thrust.

@@ -58,10 +58,16 @@ struct Environment {
   double sound_speed = 340.294;  // m/s
   double wind_north = 0.0;       // m/s, where the air moves to
   double wind_east = 0.0;
+  double wind_down = 0.0;
   double thrust = 0.0;           // N, all engines
   double mass = 80000.0;         // kg
   double cg = 25.0;
   Surfaces s{};
+  // The terrain under the aircraft, flat; without it the gear never
+  // touches.
+  bool ground = false;
+  double terrain = 0.0;                 // m above sea level
+  std::array<double, 2> brakes{};       // 0..1, left and right main
 };
 
 struct Euler {
@@ -80,7 +86,11 @@ struct Outputs {
   double beta = 0.0;
   double nz = 1.0;        // g, along -z of the body
   double side_force_beta = 0.0;  // N, the sideslip part of the side force
+  int legs_loaded = 0;           // gear legs compressed
 };
+
+// Gear legs whose uncompressed tyre is at or below the terrain.
+int gear_contact(const Airframe& a, const State& s, const Environment& env);
 
 // The derivative of a state, and the frame's outputs with it.
 State derivative(const Airframe& a, const State& s, const Environment& env, Outputs* out);
@@ -91,6 +101,8 @@ State derivative(const Airframe& a, const State& s, const Environment& env, Outp
 // step with the state; returning false ends the frame there.
 template <typename OnStep>
 void integrate(const Airframe& a, State& s, const Environment& env, double dt, OnStep on_step);
+// The number of steps `integrate` divides a frame of `dt` into (0 for none).
+int steps(double dt);
 
 // Steady straight flight at `airspeed` (m/s) and `climb` (m/s, + up) with
 // the heading of `s`: alpha, elevator (event units, + nose down) and the
@@ -113,10 +125,9 @@ bool finite(const State& s);
 
 template <typename OnStep>
 void integrate(const Airframe& a, State& s, const Environment& env, double dt, OnStep on_step) {
-  if (!(dt > 0.0) || !std::isfinite(dt)) return;
-  dt = std::min(dt, kMaxFrame);
-  const int n = static_cast<int>(std::ceil(dt / kMaxStep - 1e-9));
-  const double h = dt / n;
+  const int n = steps(dt);
+  if (n == 0) return;
+  const double h = std::min(dt, kMaxFrame) / n;
   for (int i = 0; i < n; ++i) {
     const State k1 = derivative(a, s, env, nullptr);
     const State k2 = derivative(a, add_scaled(s, k1, h / 2), env, nullptr);

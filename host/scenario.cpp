@@ -45,6 +45,8 @@ constexpr VerbName kVerbs[] = {
     {"dynamics", Verb::kDynamics}, {"trim", Verb::kTrim},     {"controls", Verb::kControls},
     {"joy", Verb::kJoy},
     {"sound", Verb::kSound},
+    {"wind", Verb::kWind},
+    {"record", Verb::kRecord},     {"plot", Verb::kPlot},
 };
 
 struct WhatName {
@@ -526,6 +528,39 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
       if (!parse_atmosphere(w, &settings, error)) return false;
       break;
     }
+    case Verb::kWind: {
+      std::optional<WindLayer> layer;
+      if (!parse_wind(w, &layer, error)) return false;
+      break;
+    }
+    case Verb::kRecord: {
+      if (w.empty()) {
+        *error = "record takes WHAT ... or off";
+        return false;
+      }
+      if (w.size() == 1 && w[0] == "off") break;
+      // A WHAT begins at each word naming a kind, unless it follows '-'
+      // (WHAT - WHAT).
+      std::size_t begin = 0;
+      for (std::size_t i = 1; i <= w.size(); ++i) {
+        const bool starts =
+            i < w.size() && w[i - 1] != "-" &&
+            std::any_of(std::begin(kWhats), std::end(kWhats),
+                        [&](const WhatName& n) { return w[i] == n.word; });
+        if (i < w.size() && !starts) continue;
+        What what;
+        if (!parse_what(w, begin, i, &what, error)) return false;
+        c->whats.push_back(std::move(what));
+        begin = i;
+      }
+      break;
+    }
+    case Verb::kPlot:
+      if (w.empty()) {
+        *error = "plot takes FILE [TITLE]";
+        return false;
+      }
+      break;
     case Verb::kResume:
       if (!want(w, 0, 0, "resume takes nothing", error)) return false;
       break;
@@ -963,6 +998,87 @@ bool Runner::write_file(const Command& c) {
   return true;
 }
 
+bool Runner::run_frames(const Command& c, std::uint64_t n) {
+  std::string why;
+  if (!recording_.on) return panel_.run_frames(n, &why) || error(c, why);
+  for (std::uint64_t i = 0; i < n; ++i) {
+    if (!panel_.run_frames(1, &why)) return error(c, why);
+    if (!sample(c)) return false;
+  }
+  return true;
+}
+
+bool Runner::sample(const Command& c) {
+  Recording& r = recording_;
+  if (!r.on) return true;
+  if (r.time.size() >= Recording::kMaxFrames) {
+    r.on = false;
+    *opt_.out << where(c) << "record: stopped after " << Recording::kMaxFrames << " frames\n";
+    return true;
+  }
+  r.time.push_back(host_.time().sim_time());
+  for (std::size_t k = 0; k < r.series.size(); ++k) {
+    Value v;
+    if (!evaluate(r.command, r.command.whats[k], &v)) return false;
+    add_sample(r.series[k], v.number, v.kind == Value::Kind::kNumber);
+  }
+  return true;
+}
+
+bool Runner::record(const Command& c) {
+  if (c.whats.empty()) {  // record off: what was recorded stays for plot
+    recording_.on = false;
+    return true;
+  }
+  recording_ = Recording{};
+  // Each WHAT is read once now, so that a bad one is an error of this line.
+  for (const What& w : c.whats) {
+    Value v;
+    if (!evaluate(c, w, &v)) return false;
+  }
+  recording_.on = true;
+  recording_.command = c;
+  for (const What& w : c.whats) {
+    StripSeries s;
+    s.name = w.text;
+    if (!w.minus && w.kind == What::Kind::kVar) {
+      if (const VarInfo* info = find_var(w.id)) s.unit = info->unit;
+    } else if (!w.minus && w.kind == What::Kind::kWorld) {
+      if (const auto key = world_key(w.name)) {
+        s.unit = world_key_unit(*key);
+      } else if (const auto engine = engine_key(w.name)) {
+        s.unit = engine_key_unit(*engine);
+      }
+    }
+    recording_.series.push_back(std::move(s));
+  }
+  return true;
+}
+
+bool Runner::plot(const Command& c) {
+  namespace fs = std::filesystem;
+  fs::path svg(c.args[0]);
+  if (svg.is_relative() && !opt_.out_dir.empty()) {
+    std::error_code ec;
+    fs::create_directories(opt_.out_dir, ec);  // a failure shows as the write's
+    svg = fs::path(opt_.out_dir) / svg;
+  }
+  fs::path csv = svg;
+  csv.replace_extension(".csv");
+  if (csv == svg) csv += ".csv";
+  std::string title;
+  for (std::size_t i = 1; i < c.args.size(); ++i) title += (i > 1 ? " " : "") + c.args[i];
+  if (title.empty()) title = fs::path(name_).filename().string();
+  const Recording& r = recording_;
+  const std::string svg_text = strip_chart_svg(title, r.time, r.series);
+  const std::string csv_text = strip_chart_csv(r.time, r.series);
+  if (!platform::write_file_atomic(svg.string(), svg_text))
+    return error(c, "plot: cannot write " + svg.string());
+  if (!platform::write_file_atomic(csv.string(), csv_text))
+    return error(c, "plot: cannot write " + csv.string());
+  return true;
+}
+
 bool Runner::dump(const Command& c) {
   GaugeModel* g = gauge_of(c, c.args[0]);
   if (g == nullptr) return false;
@@ -1049,7 +1165,7 @@ bool Runner::paced_frames(const Command& c) {
       std::chrono::duration<double>(std::min(1.0 / host_.time().fps(), kLongestFrame)));
   auto next = Clock::now();
   for (std::uint64_t k = 0; k < c.count; ++k) {
-    if (!panel_.run_frames(1, &why)) return error(c, why);
+    if (!run_frames(c, 1)) return false;
     next += period;
     // More than a frame behind (slow gauges): go on from now, no burst.
     const auto now = Clock::now();
@@ -1086,6 +1202,15 @@ bool Runner::world_command(const Command& c) {
       AtmosphereSettings settings;
       if (!parse_atmosphere(c.args, &settings, &why)) return error(c, why);
       world_.set_atmosphere(settings);
+      break;
+    }
+    case Verb::kWind: {
+      std::optional<WindLayer> layer;
+      if (!parse_wind(c.args, &layer, &why)) return error(c, why);
+      if (layer)
+        world_.set_wind_layer(*layer);
+      else
+        world_.clear_wind();
       break;
     }
     case Verb::kEvent:
@@ -1231,8 +1356,7 @@ bool Runner::execute(const Command& c) {
     case Verb::kFrames:
       begin_calls(host_);
       if (realtime_) return paced_frames(c);
-      if (!panel_.run_frames(c.count, &why)) return error(c, why);
-      return true;
+      return run_frames(c, c.count);
     case Verb::kClick: {
       GaugeModel* g = gauge_of(c, c.args[0]);
       if (g == nullptr) return false;
@@ -1289,10 +1413,15 @@ bool Runner::execute(const Command& c) {
       return true;
     case Verb::kSound:
       return sound_command(c);
+    case Verb::kRecord:
+      return record(c);
+    case Verb::kPlot:
+      return plot(c);
     case Verb::kAircraft:
     case Verb::kFly:
     case Verb::kStation:
     case Verb::kAtmosphere:
+    case Verb::kWind:
     case Verb::kEvent:
     case Verb::kRoute:
     case Verb::kDynamics:
@@ -1309,8 +1438,7 @@ bool Runner::execute(const Command& c) {
           static_cast<std::int64_t>(std::llround(c.number * host_.time().fps())), kMaxFrames));
       begin_calls(host_);
       if (realtime_) return paced_frames(f);
-      if (!panel_.run_frames(f.count, &why)) return error(c, why);
-      return true;
+      return run_frames(c, f.count);
     }
     case Verb::kExpect: {
       Value v;

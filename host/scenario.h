@@ -17,6 +17,7 @@
 #include "host/joysticks.h"
 #include "host/panel.h"
 #include "host/services.h"
+#include "host/strip_chart.h"
 #include "host/world_model.h"
 
 namespace host {
@@ -57,6 +58,9 @@ enum class Verb {
   kControls,
   kJoy,
   kSound,
+  kWind,
+  kRecord,
+  kPlot,
 };
 
 // What print and expect look at.
@@ -79,6 +83,7 @@ struct Command {
   Verb verb = Verb::kKill;
   std::vector<std::string> args;  // the words after the verb
   What what;                      // print, expect
+  std::vector<What> whats;        // record (empty: record off)
   Op op = Op::kEq;                // expect
   Value expected;                 // expect
   std::string expected_text;      // expect: the value (and tolerance) as written
@@ -105,6 +110,9 @@ struct RunOptions {
   // bench: then as many frames again, timing the world step and each
   // placement's service 6 and element callbacks.
   bool bench_per_gauge = false;
+  // Where plot puts relative files ("": the working directory); made when
+  // missing.
+  std::string out_dir;
 };
 
 class Runner {
@@ -137,6 +145,12 @@ class Runner {
   // frames N with realtime on: each frame ends no earlier than 1/fps of wall
   // time after the one before.
   bool paced_frames(const Command& c);
+  // N frames of the panel, each sampled while recording.
+  bool run_frames(const Command& c, std::uint64_t n);
+  // One sample of the recording after a frame; false after a script error.
+  bool sample(const Command& c);
+  bool record(const Command& c);
+  bool plot(const Command& c);
   // aircraft, fly, station, atmosphere, event, route.
   bool world_command(const Command& c);
   // sound device|fail|cursor|files|trace.
@@ -160,6 +174,17 @@ class Runner {
   std::string folder_;
   int failures_ = 0;
   bool realtime_ = false;
+
+  // What `record` keeps: from the frame after the command on, after every
+  // frame's readings.
+  struct Recording {
+    static constexpr std::size_t kMaxFrames = std::size_t{1} << 20;
+    bool on = false;
+    Command command;  // for its line in messages
+    std::vector<double> time;
+    std::vector<StripSeries> series;
+  };
+  Recording recording_;
 };
 
 }  // namespace host

@@ -20,6 +20,7 @@ constexpr double kMaxAlt = 80000.0;
 constexpr double kSeaLevelDensity = 1.225;  // kg/m^3, for the engines' lapse
 constexpr double kCrashSink = 6.0;          // m/s
 constexpr double kCrashBank = 10.0;         // degrees
+constexpr double kBounce = 1.0;  // s airborne before a contact is a new touchdown
 
 double rad(double deg) { return deg * kDeg; }
 double deg(double r) { return r / kDeg; }
@@ -55,12 +56,20 @@ dyn::Environment WorldModel::environment() const {
   // Wind blows from wind_dir_: the air moves the other way.
   env.wind_north = -wind_speed_ / kKmhPerMps * std::cos(rad(wind_dir_));
   env.wind_east = -wind_speed_ / kKmhPerMps * std::sin(rad(wind_dir_));
+  env.wind_north += turbulence_.gust[0];
+  env.wind_east += turbulence_.gust[1];
+  env.wind_down = turbulence_.gust[2];
   double thrust = 0.0;
   for (const Engine& e : controls_.engines) thrust += e.thrust;
   env.thrust = thrust;
   env.mass = zero_fuel_mass_ + fuel_;
   env.cg = cg_;
   env.s = surfaces(controls_, *airframe_);
+  env.ground = true;
+  env.terrain = terrain_;
+  const double both = std::max(controls_.brakes, controls_.parking ? 1.0 : 0.0);
+  for (std::size_t i = 0; i < 2; ++i)
+    env.brakes[i] = std::max({both, controls_.brake_axis[i], controls_.brake_pulse[i] ? 1.0 : 0.0});
   return env;
 }
 
@@ -79,30 +88,32 @@ void WorldModel::move_by(double north, double east) {
 void WorldModel::rest_on_ground() {
   const dyn::Euler e = dyn::euler(body_.quat);
   body_.quat = dyn::quaternion(dyn::Euler{e.heading, 0.0, 0.0});
-  body_.u = body_.v = body_.w = 0.0;
+  // At rest over the ground: the air moves past with the wind.
+  const dyn::Environment env = environment();
+  const auto b = dyn::to_body(body_.quat, {-env.wind_north, -env.wind_east, 0.0});
+  body_.u = b[0], body_.v = b[1], body_.w = b[2];
   body_.p = body_.q = body_.r = 0.0;
   alt_ = terrain_ + airframe_->wheel_height;
   body_.alt = alt_;
   on_ground_ = true;
+  airborne_ = 0.0;
 }
 
 bool WorldModel::touchdown(const dyn::State& s) {
-  if (s.alt > terrain_ + airframe_->wheel_height) return false;
   const auto ned = dyn::to_ned(s.quat, {s.u, s.v, s.w});
   touchdown_vs_ = -ned[2];
   const double bank = deg(dyn::euler(s.quat).bank);
-  body_ = s;
   if (controls_.gear_position < 1.0 || std::fabs(bank) > kCrashBank || -touchdown_vs_ > kCrashSink) {
     crashed_ = true;
+    body_ = s;
     body_.alt = terrain_ + airframe_->wheel_height;
     body_.u = body_.v = body_.w = 0.0;
     body_.p = body_.q = body_.r = 0.0;
     alt_ = body_.alt;
     on_ground_ = true;
-  } else {
-    rest_on_ground();
+    return true;
   }
-  return true;
+  return false;
 }
 
 void WorldModel::step_dynamics(double dt) {
@@ -113,25 +124,42 @@ void WorldModel::step_dynamics(double dt) {
   double burn = 0.0;
   for (const Engine& e : controls_.engines) burn += e.fuel_flow;
   fuel_ = std::max(0.0, fuel_ - burn * dt / 3600.0);
-  if (on_ground_) return;  // on its wheels until ground handling arrives
+
+  // The gusts change the air around the body, not the body's motion over
+  // the ground: the air velocity takes the change.
+  const auto before = turbulence_.gust;
+  step_turbulence(turbulence_, tas_ / kKmhPerMps, dt);
+  const auto change = dyn::to_body(body_.quat, {turbulence_.gust[0] - before[0],
+                                                turbulence_.gust[1] - before[1],
+                                                turbulence_.gust[2] - before[2]});
+  body_.u -= change[0], body_.v -= change[1], body_.w -= change[2];
 
   const dyn::Environment env = environment();
   body_.alt = alt_;
   body_.north = body_.east = 0.0;
   dyn::State s = body_;
-  bool landed = false;
+  const int n = dyn::steps(dt);
+  const double h = n > 0 ? std::min(dt, dyn::kMaxFrame) / n : 0.0;
+  bool crashed = false;
   dyn::integrate(*airframe_, s, env, dt, [&](const dyn::State& now) {
-    if (touchdown(now)) {
-      landed = true;
+    if (dyn::gear_contact(*airframe_, now, env) == 0) {
+      airborne_ += h;
+      return true;
+    }
+    // A bounce shorter than kBounce is part of the same landing.
+    if (airborne_ >= kBounce && touchdown(now)) {
+      crashed = true;
       return false;
     }
+    airborne_ = 0.0;
     return true;
   });
-  const double north = landed ? body_.north : s.north;
-  const double east = landed ? body_.east : s.east;
-  if (!landed) body_ = s;
-  alt_ = std::clamp(body_.alt, terrain_ + airframe_->wheel_height, kMaxAlt);
+  const double north = crashed ? body_.north : s.north;
+  const double east = crashed ? body_.east : s.east;
+  if (!crashed) body_ = s;
+  alt_ = std::clamp(body_.alt, terrain_, kMaxAlt);
   body_.alt = alt_;
+  on_ground_ = crashed || dyn::gear_contact(*airframe_, body_, env) > 0;
   move_by(north, east);
 }
 
@@ -150,8 +178,8 @@ void WorldModel::sync_dynamics() {
   mach_ = speed / air_.sound_speed;
   ias_ = atmo::cas_from_mach(mach_, air_.pressure) * kKmhPerMps;
   air_h_ = std::hypot(air[0], air[1]) * kKmhPerMps;
-  vs_ = -air[2];
-  if (on_ground_) {
+  vs_ = -(air[2] + env.wind_down);
+  if (crashed_) {
     v_north_ = v_east_ = gs_ = 0.0;
     track_ = heading_;
   } else {
@@ -164,7 +192,7 @@ void WorldModel::sync_dynamics() {
   const double cos_pitch = std::max(std::fabs(std::cos(e.pitch)), 1e-3);
   turn_rate_ = deg((body_.q * std::sin(e.bank) + body_.r * std::cos(e.bank)) / cos_pitch);
   dyn::derivative(*airframe_, body_, env, &outputs_);
-  if (on_ground_) outputs_.nz = 1.0;
+  if (crashed_) outputs_.nz = 1.0;
 }
 
 std::optional<std::string> WorldModel::refuse_aircraft(std::span<const Setting> settings) const {
@@ -260,10 +288,12 @@ void WorldModel::set_dynamic(std::span<const Setting> settings) {
   on_ground_ = ground;
   crashed_ = was_crashed;
   dynamics_ = true;
-  if (on_ground_ || alt_ <= terrain_ + airframe_->wheel_height)
+  if (on_ground_ || alt_ <= terrain_ + airframe_->wheel_height) {
     rest_on_ground();
-  else
+  } else {
     crashed_ = false;  // set into the air again
+    airborne_ = kBounce;
+  }
   body_.alt = alt_;
   derive();
 }
@@ -312,6 +342,7 @@ bool WorldModel::set_dynamics(bool on, std::string* why) {
     return true;
   }
   body_.alt = alt_;
+  airborne_ = kBounce;
   derive();
   if (!trim(why)) {
     dynamics_ = false;

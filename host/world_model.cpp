@@ -165,6 +165,46 @@ std::optional<WorldKey> world_key(std::string_view name) {
   return k->key;
 }
 
+const char* world_key_unit(WorldKey key) {
+  switch (key) {
+    case WorldKey::kLat: case WorldKey::kLon: case WorldKey::kHeading: case WorldKey::kPitch:
+    case WorldKey::kBank: case WorldKey::kTrack: case WorldKey::kWindDir: case WorldKey::kMagvar:
+    case WorldKey::kDrift: case WorldKey::kAdf1Bearing: case WorldKey::kAdf2Bearing:
+    case WorldKey::kAlpha: case WorldKey::kBeta: case WorldKey::kFlaps:
+      return "deg";
+    case WorldKey::kAlt: case WorldKey::kAgl: case WorldKey::kTerrain: return "m";
+    case WorldKey::kIas: case WorldKey::kTas: case WorldKey::kGs: case WorldKey::kWindSpeed:
+      return "km/h";
+    case WorldKey::kVs: case WorldKey::kTouchdownVs: return "m/s";
+    case WorldKey::kTurnRate: case WorldKey::kP: case WorldKey::kQ: case WorldKey::kR:
+      return "deg/s";
+    case WorldKey::kVolts: return "V";
+    case WorldKey::kAltimeter: case WorldKey::kQnh: case WorldKey::kPressure: return "hPa";
+    case WorldKey::kCom1: case WorldKey::kCom2: return "MHz";
+    case WorldKey::kAdf1: case WorldKey::kAdf2: return "kHz";
+    case WorldKey::kOat: case WorldKey::kTempOffset: return "C";
+    case WorldKey::kDensity: return "kg/m^3";
+    case WorldKey::kSoundSpeed: return "m/s";
+    case WorldKey::kMass: case WorldKey::kFuel: return "kg";
+    case WorldKey::kCg: return "% chord";
+    case WorldKey::kNz: return "g";
+    case WorldKey::kElevator: case WorldKey::kAileron: case WorldKey::kRudder:
+    case WorldKey::kStab: case WorldKey::kSpoilers:
+      return "event units";
+    default: return "";
+  }
+}
+
+const char* engine_key_unit(EngineKey key) {
+  switch (key) {
+    case EngineKey::kN1: case EngineKey::kN2: return "%";
+    case EngineKey::kFuelFlow: return "kg/h";
+    case EngineKey::kThrust: return "kN";
+    case EngineKey::kThrottle: return "";
+  }
+  return "";
+}
+
 std::string world_key_names() {
   std::string s;
   for (const KeyInfo& k : kKeys) {
@@ -381,12 +421,41 @@ bool parse_atmosphere(std::span<const std::string> words, AtmosphereSettings* ou
     } else if (words[i] == "temp_offset") {
       if (!number_in("temp_offset", words[i + 1], -100.0, 100.0, &v, error)) return false;
       a.temp_offset = v;
+    } else if (words[i] == "turbulence") {
+      if (!number_in("turbulence", words[i + 1], 0.0, 50.0, &v, error)) return false;
+      a.turbulence = v;
+    } else if (words[i] == "seed") {
+      if (!number_in("seed", words[i + 1], 0.0, 4294967295.0, &v, error)) return false;
+      if (v != std::floor(v)) {
+        *error = "seed takes a whole number, not '" + words[i + 1] + "'";
+        return false;
+      }
+      a.seed = static_cast<std::uint64_t>(v);
     } else {
-      *error = "unknown atmosphere key '" + words[i] + "' (qnh temp_offset)";
+      *error = "unknown atmosphere key '" + words[i] + "' (qnh temp_offset turbulence seed)";
       return false;
     }
   }
   *out = a;
+  return true;
+}
+
+bool parse_wind(std::span<const std::string> words, std::optional<WindLayer>* out,
+                std::string* error) {
+  if (words.size() == 1 && words[0] == "clear") {
+    out->reset();
+    return true;
+  }
+  if (words.size() != 3) {
+    *error = "wind takes ALT DIR SPEED or clear";
+    return false;
+  }
+  WindLayer l{};
+  if (!number_in("wind altitude", words[0], -500.0, kMaxAlt, &l.alt, error)) return false;
+  if (!number_in("wind direction", words[1], -360.0, 720.0, &l.dir, error)) return false;
+  if (!number_in("wind speed", words[2], 0.0, 500.0, &l.speed, error)) return false;
+  l.dir = frame::wrap360(l.dir);
+  *out = l;
   return true;
 }
 
@@ -586,6 +655,7 @@ void WorldModel::move(double dt) {
 }
 
 void WorldModel::step(double /*real_dt*/, double sim_dt, VarTable& vars) {
+  apply_wind_layers();
   if (dynamics_) {
     if (sim_dt > 0.0 && std::isfinite(sim_dt)) {
       sim_time_ += sim_dt;
@@ -776,9 +846,11 @@ void WorldModel::set_aircraft(std::span<const Setting> settings) {
         target_alt_.reset();
         break;
       case WorldKey::kWindDir:
+        wind_layers_.clear();
         wind_dir_ = frame::wrap360(v);
         break;
       case WorldKey::kWindSpeed:
+        wind_layers_.clear();
         wind_speed_ = v;
         break;
       case WorldKey::kMagvar:
@@ -878,7 +950,49 @@ void WorldModel::add_station(Station station) {
 void WorldModel::set_atmosphere(const AtmosphereSettings& a) {
   if (a.qnh) qnh_ = *a.qnh;
   if (a.temp_offset) temp_offset_ = *a.temp_offset;
+  if (a.turbulence || a.seed)
+    set_turbulence(turbulence_, a.turbulence.value_or(turbulence_.rms), a.seed.value_or(1));
   derive();
+}
+
+void WorldModel::set_wind_layer(const WindLayer& layer) {
+  auto at = std::lower_bound(wind_layers_.begin(), wind_layers_.end(), layer.alt,
+                             [](const WindLayer& l, double alt) { return l.alt < alt; });
+  if (at != wind_layers_.end() && at->alt == layer.alt)
+    *at = layer;
+  else
+    wind_layers_.insert(at, layer);
+  apply_wind_layers();
+  derive();
+}
+
+void WorldModel::clear_wind() {
+  wind_layers_.clear();
+  wind_dir_ = wind_speed_ = 0.0;
+  derive();
+}
+
+void WorldModel::apply_wind_layers() {
+  if (wind_layers_.empty()) return;
+  // Components of the air's motion (toward), km/h.
+  auto north = [](const WindLayer& l) { return -l.speed * std::cos(rad(l.dir)); };
+  auto east = [](const WindLayer& l) { return -l.speed * std::sin(rad(l.dir)); };
+  double n = 0.0, e = 0.0;
+  if (alt_ <= wind_layers_.front().alt) {
+    n = north(wind_layers_.front()), e = east(wind_layers_.front());
+  } else if (alt_ >= wind_layers_.back().alt) {
+    n = north(wind_layers_.back()), e = east(wind_layers_.back());
+  } else {
+    std::size_t i = 1;
+    while (wind_layers_[i].alt < alt_) ++i;
+    const WindLayer& lo = wind_layers_[i - 1];
+    const WindLayer& hi = wind_layers_[i];
+    const double f = (alt_ - lo.alt) / (hi.alt - lo.alt);
+    n = north(lo) + (north(hi) - north(lo)) * f;
+    e = east(lo) + (east(hi) - east(lo)) * f;
+  }
+  wind_speed_ = std::hypot(n, e);
+  if (wind_speed_ > kTiny) wind_dir_ = frame::wrap360(deg(std::atan2(-e, -n)));
 }
 
 NavSignal WorldModel::nav(int n) const {

@@ -37,6 +37,7 @@
 #include "host/flight_model.h"
 #include "host/radio.h"
 #include "host/route.h"
+#include "host/turbulence.h"
 #include "host/world.h"
 
 namespace host {
@@ -66,6 +67,10 @@ std::string engine_key_names();
 std::optional<WorldKey> world_key(std::string_view name);
 // Names of every key, for messages.
 std::string world_key_names();
+// The unit of a key's value as `world` reads it ("" for none), and of an
+// engine key's.
+const char* world_key_unit(WorldKey key);
+const char* engine_key_unit(EngineKey key);
 
 struct Setting {
   WorldKey key;
@@ -85,6 +90,16 @@ struct FlyTargets {
 struct AtmosphereSettings {
   std::optional<double> qnh;          // hPa
   std::optional<double> temp_offset;  // kelvin (= degrees Celsius)
+  std::optional<double> turbulence;   // m/s RMS; 0: off
+  std::optional<std::uint64_t> seed;  // of the turbulence; unset: 1
+};
+
+// A wind layer: the wind at `alt` metres above sea level, blowing from
+// `dir` degrees true at `speed` km/h.
+struct WindLayer {
+  double alt;
+  double dir;
+  double speed;
 };
 
 // Parsers for the scenario verbs: the words after the verb. Each checks
@@ -95,6 +110,9 @@ bool parse_fly(std::span<const std::string> words, FlyTargets* out, std::string*
 bool parse_station(std::span<const std::string> words, Station* out, std::string* error);
 bool parse_atmosphere(std::span<const std::string> words, AtmosphereSettings* out,
                       std::string* error);
+// `wind ALT DIR SPEED` (a layer) or `wind clear` (nullopt).
+bool parse_wind(std::span<const std::string> words, std::optional<WindLayer>* out,
+                std::string* error);
 
 // Key events the world acts on.
 namespace event {
@@ -164,6 +182,13 @@ class WorldModel final : public World {
   // A station with the id of an earlier one replaces it.
   void add_station(Station station);
   void set_atmosphere(const AtmosphereSettings& settings);
+  // Wind layers: a layer at the altitude of an earlier one replaces it.
+  // Between layers the wind is linear in its north and east components,
+  // outside them that of the nearest; `aircraft wind_dir|wind_speed` set
+  // one constant wind instead.
+  void set_wind_layer(const WindLayer& layer);
+  void clear_wind();
+  const Turbulence& turbulence() const { return turbulence_; }
 
   // The flight dynamics. On: from the present state, trimmed (on the
   // terrain: at rest); off: kinematics from here. False with the reason
@@ -227,10 +252,11 @@ class WorldModel final : public World {
   double flight_path_angle() const;  // degrees, positive climbing
   // Flight dynamics
   void step_dynamics(double dt);
+  void apply_wind_layers();     // wind_dir_ and wind_speed_ at alt_ from the layers
   void sync_dynamics();         // the world's derived values from the body state
   void set_dynamic(std::span<const Setting> settings);
   void rest_on_ground();        // on its wheels at the terrain, at rest
-  bool touchdown(const dyn::State& s);  // true: the frame ends here
+  bool touchdown(const dyn::State& s);  // the first contact; true: crashed, the frame ends
   dyn::Environment environment() const;
   void move_by(double north, double east);  // metres over the ellipsoid
   Position position() const;
@@ -251,6 +277,8 @@ class WorldModel final : public World {
   double turn_rate_ = 0.0;   // degrees per second, positive to the right
   double wind_dir_ = 0.0;    // from, degrees true
   double wind_speed_ = 0.0;  // km/h
+  std::vector<WindLayer> wind_layers_;  // by altitude
+  Turbulence turbulence_;
   double magvar_ = 0.0;      // degrees east
   double volts_ = 28.0;
   double simrate_ = 1.0;
@@ -301,6 +329,7 @@ class WorldModel final : public World {
   double cg_ = airliner().cg;                          // % of the chord
   bool crashed_ = false;
   double touchdown_vs_ = 0.0;  // m/s, + up
+  double airborne_ = 0.0;      // s since the gear last touched
 
   double sim_time_ = 0.0;
   std::vector<LoggedEvent> log_;

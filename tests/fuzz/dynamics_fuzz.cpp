@@ -1,10 +1,11 @@
 // libFuzzer target for the flight dynamics' scenario words: the input is a
-// script of `aircraft`, `controls`, `event`, `dynamics`, `trim` and `frames`
-// lines (the last at most 100 frames each). Lines the parsers refuse change
+// script of `aircraft`, `controls`, `event`, `dynamics`, `trim`, `wind`,
+// `atmosphere` and `frames` lines (the last at most 100 frames each). Lines the parsers refuse change
 // nothing; whatever the accepted ones do, every catalogue row stays finite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            static_cast<std::uint32_t>(*value & 0xFFFFFFFF), vars);
     } else if (verb == "dynamics" && w.size() == 1) {
       world.set_dynamics(w[0] == "on", &why);
+    } else if (verb == "wind") {
+      std::optional<host::WindLayer> layer;
+      if (host::parse_wind(w, &layer, &why)) {
+        if (layer)
+          world.set_wind_layer(*layer);
+        else
+          world.clear_wind();
+      }
+    } else if (verb == "atmosphere") {
+      host::AtmosphereSettings a;
+      if (host::parse_atmosphere(w, &a, &why)) world.set_atmosphere(a);
     } else if (verb == "trim") {
       world.trim(&why);
     } else if (verb == "frames" && w.size() == 1) {

@@ -14,77 +14,15 @@
 #include <vector>
 
 #include "host/world_model.h"
+#include "tests/world/flight_fixture.h"
 
 namespace host {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kG = 9.80665;
-
-std::vector<std::string> words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> w;
-  for (std::string s; in >> s;) w.push_back(s);
-  return w;
-}
-
-// A world flying the dynamics at a frame rate, with a look at every frame.
-class Flight {
- public:
-  explicit Flight(double fps = 60.0) : fps_(fps) { world.publish(vars); }
-
-  void aircraft(const std::string& text) {
-    std::vector<Setting> settings;
-    std::string why;
-    ASSERT_TRUE(parse_aircraft(words(text), &settings, &why)) << why;
-    world.set_aircraft(settings);
-    world.publish(vars);
-  }
-  void controls(const std::string& text) {
-    ControlSettings s;
-    std::string why;
-    ASSERT_TRUE(parse_controls(words(text), &s, &why)) << why;
-    world.set_controls(s);
-    world.publish(vars);
-  }
-  void event(u32 id, double value) {
-    world.on_key_event(id, static_cast<u32>(static_cast<std::int32_t>(std::lround(value))), vars);
-  }
-  // Kinematic frames until flaps and gear stand, then dynamics on, trimmed.
-  void start(const std::string& state, const std::string& ctl = "gear up") {
-    aircraft(state);
-    controls(ctl);
-    run(31.0);
-    std::string why;
-    ASSERT_TRUE(world.set_dynamics(true, &why)) << why;
-    world.publish(vars);
-    trim_elevator = world.value(WorldKey::kElevator);
-  }
-  bool trim(std::string* why) {
-    const bool ok = world.trim(why);
-    world.publish(vars);
-    trim_elevator = world.value(WorldKey::kElevator);
-    return ok;
-  }
-  void run(double seconds, const std::function<void(double)>& each = nullptr) {
-    const long n = std::lround(seconds * fps_);
-    for (long i = 0; i < n; ++i) {
-      world.step(1.0 / fps_, 1.0 / fps_, vars);
-      t += 1.0 / fps_;
-      if (each) each(t);
-    }
-  }
-  double w(WorldKey k) const { return world.value(k); }
-  double dt() const { return 1.0 / fps_; }
-
-  WorldModel world;
-  VarTable vars;
-  double trim_elevator = 0.0;
-  double t = 0.0;
-
- private:
-  double fps_;
-};
+using fly::Flight;
+using fly::kG;
+using fly::kPi;
+using fly::words;
 
 // Extrema of a sampled signal (time, value), after `from`.
 struct Peak {
@@ -380,7 +318,7 @@ TEST(Dynamics, AnAbsurdlyLongFrameEnds) {
   EXPECT_TRUE(std::isfinite(f.vars.get(77)));
 }
 
-TEST(Dynamics, TouchdownStopsOnTheWheelsOrCrashes) {
+TEST(Dynamics, TouchdownRollsOnTheWheelsOrCrashes) {
   struct Case {
     const char* what;
     const char* ctl;  // before dynamics on
@@ -398,14 +336,34 @@ TEST(Dynamics, TouchdownStopsOnTheWheelsOrCrashes) {
     f.aircraft("vs " + std::to_string(c.vs));
     std::string why;
     ASSERT_TRUE(f.trim(&why)) << why;
-    f.run(30.0);
+    // Until the touchdown; then spoilers out and idle, as a pilot would:
+    // at 280 km/h with full flaps the wing would lift it off again.
+    double t = 0.0;
+    while (f.w(WorldKey::kTouchdownVs) == 0.0 && t < 30.0) {
+      f.run(0.1);
+      t += 0.1;
+    }
+    f.controls("spoilers 16384 throttle 0");
+    f.run(30.0 - t);
     EXPECT_EQ(f.w(WorldKey::kCrashed), c.crashed ? 1.0 : 0.0) << c.what;
     EXPECT_EQ(f.w(WorldKey::kOnGround), 1.0) << c.what;
     EXPECT_LT(f.w(WorldKey::kTouchdownVs), 0.0) << c.what;
-    EXPECT_NEAR(f.vars.get(614), 2.5, 1e-9) << c.what;
+    // A crash freezes at the wheels' height; a landing rolls, the nose
+    // up at first and the struts eased by the lift.
+    if (c.crashed) {
+      EXPECT_NEAR(f.vars.get(614), 2.5, 1e-9) << c.what;
+    } else {
+      EXPECT_GT(f.vars.get(614), 2.0) << c.what;
+      EXPECT_LT(f.vars.get(614), 3.5) << c.what;
+    }
     const double lat = f.w(WorldKey::kLat);
     f.run(5.0);
-    EXPECT_EQ(f.w(WorldKey::kLat), lat) << c.what;  // stays where it stopped
+    // A crash stays where it stopped; a landing rolls on.
+    if (c.crashed) {
+      EXPECT_EQ(f.w(WorldKey::kLat), lat) << c.what;
+    } else {
+      EXPECT_NE(f.w(WorldKey::kLat), lat) << c.what;
+    }
   }
 }
 
