@@ -139,7 +139,7 @@ struct FrameValues {
   double frame_dt = 0.055;  // s
   int frame_active = 0;     // the simulator's time moved
   int tick_new = 0;         // the 18 Hz tick advanced
-  int on_ground = 1;
+  int on_ground = 0;  // variable 60, 1 on the ground
   double v_ias = 0.0;  // km/h
   double v_s = 0.0;    // smoothed, factor 0.15
   double aileron_raw = 0.0;

@@ -330,8 +330,24 @@ void define_pult(frame::Module& m) {
   g.every_frame(pult_frame);
 }
 
+// The panel's own areas, worked from the virtual cockpit.
 void define_click_panel(frame::Module& m) {
-  switch_areas(m.gauge("VC_ICON_1"));
+  frame::GaugeDef& panel = m.gauge("VC_ICON_1");
+  const frame::GaugeDef& pult = m.gauge("ABSU_Pult");
+  const struct {
+    const char* label;
+    bool repeat;
+  } areas[] = {{"nav_switch", false},      {"approach_switch", false}, {"director_switch", false},
+               {"bank_switch", false},     {"pitch_switch", false},    {"turn_handle_dec", true},
+               {"turn_handle=0", false},   {"turn_handle_inc", true}};
+  constexpr int kAreas = 8;
+  int strip = 0;
+  for (const auto& a : areas) {
+    frame::AreaOptions opt;
+    opt.box = panel.strip(strip++, kAreas);
+    if (a.repeat) opt.flags = frame::kMouseLeft | frame::kMouseRepeat;
+    frame::mirror(panel, pult, a.label, opt);
+  }
 }
 
 void define_system(frame::Module& m) {
