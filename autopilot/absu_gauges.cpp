@@ -217,7 +217,7 @@ void absu_frame() {
       frame::host().trigger_key_event(kWindowToggleEvent, static_cast<u32>(*it));
   }
   publish_course_values();
-  for (int n : {kKeyApOff, kKeyUchod}) input::key_channel_seen(n);
+  input::key_channel_seen(kKeyApOff);
   for (int n = kKeyStab; n <= kKeyNav2; ++n)
     if (n != kKeyArretir) input::key_channel_seen(n);
 }

@@ -228,6 +228,82 @@ TEST_F(Absu, LosingTheRadioAltimeterDropsTheGlideslopeOnlyAfterTheOuterMarker) {
   EXPECT_EQ(s.alarm_flash, 1);
 }
 
+TEST_F(Absu, SwitchKeysToggleOnAPressOrFollowTheButton) {
+  const struct {
+    int key;
+    int AbsuState::*sw;
+    int AbsuState::*armed;  // or null
+  } keys[] = {{kKeyNav, &AbsuState::nav_switch, &AbsuState::nav_armed},
+              {kKeyApproach, &AbsuState::approach_switch, &AbsuState::approach_armed},
+              {kKeyDirector, &AbsuState::director_switch, nullptr},
+              {kKeyBank, &AbsuState::bank_switch, nullptr},
+              {kKeyPitch, &AbsuState::pitch_switch, nullptr}};
+  // Button states frame by frame and the switch after each, per mode.
+  const int presses[] = {1, 1, 0, 1, 0};
+  const int toggled[] = {1, 1, 1, 0, 0};
+  for (const auto& k : keys) {
+    for (int mode : {0, 1}) {
+      s.*k.sw = 0;
+      in.keys[k.key].switch_mode = mode;
+      for (int i = 0; i < 5; ++i) {
+        key(k.key, presses[i]);
+        frame();
+        const int want = mode == 0 ? toggled[i] : presses[i];
+        EXPECT_EQ(s.*k.sw, want) << "key " << k.key << " mode " << mode << " frame " << i;
+        if (k.armed) {
+          EXPECT_EQ(s.*k.armed, want) << "key " << k.key;
+        }
+      }
+      key(k.key, 0);
+      in.keys[k.key].assigned = 0;
+      frame();
+    }
+  }
+}
+
+TEST_F(Absu, TurnHandleOutOfNeutralDropsGuidanceToStab) {
+  engage_stab();
+  pult_lat_mode(s, 3, in.cond);
+  frame();
+  ASSERT_EQ(s.lat_active, 3);
+  pult_turn_handle_step(s, -1);
+  frame();
+  EXPECT_EQ(s.lat_mode, 2);
+  EXPECT_EQ(s.lat_active, 2);
+  EXPECT_EQ(s.stab_lamp, 1);
+  EXPECT_EQ(pult_lat_mode(s, 3, in.cond).pnp_mode, -1);
+  EXPECT_EQ(s.lat_mode, 2) << "no mode out of neutral";
+  pult_turn_handle_centre(s);
+  frame();
+  pult_lat_mode(s, 3, in.cond);
+  frame();
+  EXPECT_EQ(s.lat_active, 3);
+}
+
+TEST_F(Absu, GlideslopeCaptureNeedsFlapsTheLocalizerAndTheNeedleInsideTheBand) {
+  const struct {
+    double flaps, needle;
+    bool captures;
+  } cases[] = {{40, 10, true}, {35, 10, false}, {40, 0, false}, {40, 15, false}, {40, 14.9, true}};
+  for (const auto& c : cases) {
+    s.lat_mode = 7;
+    s.lon_mode = 2;
+    g = GlideMemory{};
+    g.glide_vs_reference = 0.0;
+    f.flap_angle = c.flaps;
+    in.gs_needle = c.needle;
+    in.cond.ils_tuned = in.cond.gs_valid = 1;
+    capture_landing_step(s, at, w, g, f, in);
+    EXPECT_EQ(s.lon_mode == 6, c.captures) << c.flaps << " " << c.needle;
+    EXPECT_EQ(g.glide_pitch_memory, c.captures ? 2.0 : 0.0);
+    EXPECT_EQ(g.glide_vs_reference, c.captures ? -3.5 : 0.0);
+    if (c.captures) {
+      capture_landing_step(s, at, w, g, f, in);
+      EXPECT_EQ(g.glide_pitch_memory, 2.0) << "added once, on capture";
+    }
+  }
+}
+
 // Mended behaviour ----------------------------------------------------------------------
 
 TEST_F(Absu, TurnHandleRightAreaBanksRightAndEveryChangeIsClamped) {
