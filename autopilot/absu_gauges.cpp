@@ -259,7 +259,7 @@ void toggle_switch(AbsuState& s, int AbsuState::*field) {
 }
 
 void switch_areas(frame::GaugeDef& g) {
-  AbsuState& s = g_absu;
+  AbsuState& s = absu();
   for (const auto& sw : kSwitches) {
     g.begin_control();
     area(g, sw.first, frame::kMouseLeft, [&s, f = sw.second](u32) { toggle_switch(s, f); });
@@ -272,7 +272,7 @@ void switch_areas(frame::GaugeDef& g) {
 }
 
 void define_pult(frame::Module& m) {
-  AbsuState& s = g_absu;
+  AbsuState& s = absu();
   frame::GaugeDef& g = m.gauge("ABSU_Pult");
   // Elements.
   for (int mode = 3; mode <= 7; ++mode)
