@@ -237,19 +237,27 @@ ModeConditions conditions() {
   return in.cond;
 }
 
-void area(frame::GaugeDef& g, const std::string& label, u32 flags, frame::ClickFn fn) {
+// One area; `box` places it within its control (empty: the whole control).
+void area(frame::GaugeDef& g, const std::string& label, u32 flags, frame::ClickFn fn,
+          frame::Box box = {}) {
   frame::AreaOptions opt;
   opt.flags = flags;
+  opt.box = box;
   g.area(label, opt, std::move(fn));
 }
 
-// The switches and the turn handle, on the panel and the click panel.
-const std::array<std::pair<const char*, int AbsuState::*>, 5> kSwitches{{
-    {"nav_switch", &AbsuState::nav_switch},
-    {"approach_switch", &AbsuState::approach_switch},
-    {"director_switch", &AbsuState::director_switch},
-    {"bank_switch", &AbsuState::bank_switch},
-    {"pitch_switch", &AbsuState::pitch_switch},
+// The switches with their tooltips.
+struct SwitchDef {
+  const char* label;
+  const char* tooltip;
+  int AbsuState::*field;
+};
+const std::array<SwitchDef, 5> kSwitches{{
+    {"nav_switch", "NAV Mode Master Switch", &AbsuState::nav_switch},
+    {"approach_switch", "Approach Mode Master Switch", &AbsuState::approach_switch},
+    {"director_switch", "Flight Director Switch", &AbsuState::director_switch},
+    {"bank_switch", "AP Bank Channel", &AbsuState::bank_switch},
+    {"pitch_switch", "AP Pitch Channel", &AbsuState::pitch_switch},
 }};
 
 void toggle_switch(AbsuState& s, int AbsuState::*field) {
@@ -258,17 +266,57 @@ void toggle_switch(AbsuState& s, int AbsuState::*field) {
   if (field == &AbsuState::approach_switch) s.approach_armed = s.approach_switch;
 }
 
-void switch_areas(frame::GaugeDef& g) {
+void define_pult_areas(frame::GaugeDef& g) {
   AbsuState& s = absu();
-  for (const auto& sw : kSwitches) {
-    g.begin_control();
-    area(g, sw.first, frame::kMouseLeft, [&s, f = sw.second](u32) { toggle_switch(s, f); });
-  }
-  g.begin_control();
+  const u32 left = frame::kMouseLeft;
   const u32 repeat = frame::kMouseLeft | frame::kMouseRepeat;
-  area(g, "turn_handle_dec", repeat, [&s](u32) { pult_turn_handle_step(s, -1); });
-  area(g, "turn_handle=0", frame::kMouseLeft, [&s](u32) { pult_turn_handle_centre(s); });
-  area(g, "turn_handle_inc", repeat, [&s](u32) { pult_turn_handle_step(s, +1); });
+  const u32 both = frame::kMouseLeft | frame::kMouseRight;
+  using frame::with_tooltip;
+  with_tooltip(g, "AP STAB Master Switch",
+               [&] { area(g, "stab", left, [&s](u32) { pult_stab(s); }); });
+  with_tooltip(g, "AP Mode Cancellation",
+               [&] { area(g, "cancel", left, [&s](u32) { set_pnp_mode(pult_cancel(s)); }); });
+  const char* const lat_tips[] = {"Heading Select Mode", "NVU Mode", "NAV1 Capture Mode",
+                                  "NAV2 Capture Mode", "Localizer Mode"};
+  for (int mode = 3; mode <= 7; ++mode)
+    with_tooltip(g, lat_tips[mode - 3], [&] {
+      area(g, "lat_mode=" + std::to_string(mode), left,
+           [&s, mode](u32) { set_pnp_mode(pult_lat_mode(s, mode, conditions())); });
+    });
+  const char* const lon_tips[] = {"Mach Hold Mode (Pitch)", "IAS Hold Mode (Pitch)",
+                                  "Altitude Hold Mode"};
+  for (int mode = 3; mode <= 5; ++mode)
+    with_tooltip(g, lon_tips[mode - 3], [&] {
+      area(g, "lon_mode=" + std::to_string(mode), left, [&s, mode](u32) { pult_lon_mode(s, mode); });
+    });
+  with_tooltip(g, "Glideslope Mode", [&] {
+    area(g, "lon_mode=6", left, [&s](u32) { pult_glideslope(s, g_glide, conditions()); });
+  });
+  for (const SwitchDef& sw : kSwitches)
+    with_tooltip(g, sw.tooltip, [&] {
+      area(g, sw.label, left, [&s, f = sw.field](u32) { toggle_switch(s, f); });
+    });
+  with_tooltip(g, "Turn Handle", [&] {
+    area(g, "turn_handle_dec", repeat, [&s](u32) { pult_turn_handle_step(s, -1); }, g.strip(2, 3));
+    area(g, "turn_handle=0", left, [&s](u32) { pult_turn_handle_centre(s); }, g.strip(1, 3));
+    area(g, "turn_handle_inc", repeat, [&s](u32) { pult_turn_handle_step(s, +1); }, g.strip(0, 3));
+  });
+  with_tooltip(g, "Attitude Pitch Wheel", [&] {
+    area(g, "pitch_wheel_dec", repeat, [&s](u32) { pult_pitch_wheel(s, -1); }, g.row(1, 2));
+    area(g, "pitch_wheel_inc", repeat, [&s](u32) { pult_pitch_wheel(s, +1); }, g.row(0, 2));
+  });
+  with_tooltip(g, "left/right HSI", [&] {
+    area(g, "course_source=0", left, [&s](u32) { s.course_source = 0; }, g.half(false));
+    area(g, "course_source=2", left, [&s](u32) { s.course_source = 2; }, g.half(true));
+  });
+  with_tooltip(g, "Vertical Gyro fast alignment", [&] {
+    area(g, "gyro_fast_switch", both,
+         [&s](u32 flags) { pult_gyro_fast(s, (flags & frame::kMouseRight) != 0); });
+  });
+  with_tooltip(g, "Turbulence", [&] {
+    area(g, "turbulence_mode", both,
+         [&s](u32 flags) { pult_turbulence(s, (flags & frame::kMouseRight) != 0); });
+  });
 }
 
 void define_pult(frame::Module& m) {
@@ -281,8 +329,8 @@ void define_pult(frame::Module& m) {
     g.icon("lamp_lon_mode_" + std::to_string(mode), 1, [&s, mode] { return lamp(s.lon_mode == mode); });
   g.icon("lamp_engaged", 1, [&s] { return lamp(s.roll_engaged != 0 || s.pitch_engaged != 0); });
   g.icon("lamp_stab", 1, [&s] { return stab_lamp_picture(s); });
-  for (const auto& sw : kSwitches)
-    g.icon(sw.first, 2, [&s, f = sw.second] { return s.*f != 0 ? 1.0 : 0.0; });
+  for (const SwitchDef& sw : kSwitches)
+    g.icon(sw.label, 2, [&s, f = sw.field] { return s.*f != 0 ? 1.0 : 0.0; });
   g.icon("gyro_fast_switch", 2, [&s] { return s.gyro_fast_switch != 0 ? 1.0 : 0.0; });
   g.icon("turbulence_guard", 2, [&s] { return s.turbulence_guard != 0 ? 1.0 : 0.0; });
   g.icon("turbulence_mode", 2, [&s] { return s.turbulence_mode != 0 ? 1.0 : 0.0; });
@@ -297,36 +345,7 @@ void define_pult(frame::Module& m) {
     return double{1.0} * pitch;
   });
 
-  // Areas.
-  g.begin_control();
-  area(g, "stab", frame::kMouseLeft, [&s](u32) { pult_stab(s); });
-  g.begin_control();
-  area(g, "cancel", frame::kMouseLeft, [&s](u32) { set_pnp_mode(pult_cancel(s)); });
-  g.begin_control();
-  for (int mode = 3; mode <= 7; ++mode)
-    area(g, "lat_mode=" + std::to_string(mode), frame::kMouseLeft,
-         [&s, mode](u32) { set_pnp_mode(pult_lat_mode(s, mode, conditions())); });
-  g.begin_control();
-  for (int mode = 3; mode <= 5; ++mode)
-    area(g, "lon_mode=" + std::to_string(mode), frame::kMouseLeft,
-         [&s, mode](u32) { pult_lon_mode(s, mode); });
-  area(g, "lon_mode=6", frame::kMouseLeft,
-       [&s](u32) { pult_glideslope(s, g_glide, conditions()); });
-  switch_areas(g);
-  g.begin_control();
-  const u32 repeat = frame::kMouseLeft | frame::kMouseRepeat;
-  area(g, "pitch_wheel_dec", repeat, [&s](u32) { pult_pitch_wheel(s, -1); });
-  area(g, "pitch_wheel_inc", repeat, [&s](u32) { pult_pitch_wheel(s, +1); });
-  g.begin_control();
-  area(g, "course_source=0", frame::kMouseLeft, [&s](u32) { s.course_source = 0; });
-  area(g, "course_source=2", frame::kMouseLeft, [&s](u32) { s.course_source = 2; });
-  const u32 both = frame::kMouseLeft | frame::kMouseRight;
-  g.begin_control();
-  area(g, "gyro_fast_switch", both,
-       [&s](u32 flags) { pult_gyro_fast(s, (flags & frame::kMouseRight) != 0); });
-  g.begin_control();
-  area(g, "turbulence_mode", both,
-       [&s](u32 flags) { pult_turbulence(s, (flags & frame::kMouseRight) != 0); });
+  define_pult_areas(g);
   g.every_frame(pult_frame);
 }
 
