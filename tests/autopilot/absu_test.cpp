@@ -304,7 +304,7 @@ TEST_F(Absu, GlideslopeCaptureNeedsFlapsTheLocalizerAndTheNeedleInsideTheBand) {
   }
 }
 
-// Mended behaviour ----------------------------------------------------------------------
+// Directions, stops, one-shot keys and countdowns ------------------------------
 
 TEST_F(Absu, TurnHandleRightAreaBanksRightAndEveryChangeIsClamped) {
   pult_turn_handle_step(s, -1);  // the right area
