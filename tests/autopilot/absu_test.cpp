@@ -228,6 +228,39 @@ TEST_F(Absu, LosingTheRadioAltimeterDropsTheGlideslopeOnlyAfterTheOuterMarker) {
   EXPECT_EQ(s.alarm_flash, 1);
 }
 
+TEST(AbsuPanel, LateralModeButtonsCheckTheirConditions) {
+  const struct {
+    int mode;
+    int neutral, engaged, approach, nvu_ready, ils, active;
+    bool taken;
+    int pnp;
+  } cases[] = {
+      {3, 1, 1, 0, 0, 0, 0, true, -1},  {3, 1, 0, 0, 0, 0, 0, false, -1},
+      {3, 0, 1, 0, 0, 0, 0, false, -1}, {4, 1, 0, 0, 1, 0, 0, true, 3},
+      {4, 1, 0, 0, 0, 0, 0, false, -1}, {4, 1, 0, 1, 1, 0, 0, false, -1},
+      {5, 1, 0, 0, 0, 0, 0, true, 1},   {6, 1, 0, 0, 0, 0, 0, true, 2},
+      {6, 1, 0, 1, 0, 0, 0, false, -1}, {7, 1, 0, 1, 0, 1, 1, true, -1},
+      {7, 1, 0, 0, 0, 1, 1, false, -1}, {7, 1, 0, 1, 0, 1, 0, false, -1},
+      {7, 1, 0, 1, 0, 0, 1, false, -1},
+  };
+  for (const auto& c : cases) {
+    AbsuState s{};
+    s.lat_mode = 2;
+    s.stab_lamp = 1;
+    s.handle_neutral = c.neutral;
+    s.roll_engaged = c.engaged;
+    s.approach_switch = c.approach;
+    ModeConditions cond;
+    cond.nvu_ready = c.nvu_ready;
+    cond.ils_tuned = c.ils;
+    cond.rx1_active = c.active;
+    const ModeActionOut out = pult_lat_mode(s, c.mode, cond);
+    EXPECT_EQ(s.lat_mode == c.mode, c.taken) << "mode " << c.mode << " case " << (&c - cases);
+    EXPECT_EQ(s.stab_lamp, c.taken ? 0 : 1);
+    EXPECT_EQ(out.pnp_mode, c.pnp) << "mode " << c.mode;
+  }
+}
+
 TEST_F(Absu, SwitchKeysToggleOnAPressOrFollowTheButton) {
   const struct {
     int key;
