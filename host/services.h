@@ -20,6 +20,9 @@
 
 namespace host {
 
+// Key event 66506 (0x103CA): toggles the panel window whose id is the value.
+inline constexpr std::uint32_t kPanelWindowToggleEvent = 66506;
+
 // The element-list services the modules use; the host only counts calls.
 enum ListService : std::size_t {
   kListQuery,

@@ -63,9 +63,8 @@ struct CourseIndicator {
   double zk_marker = 0.0;      // set heading relative to the card, kept while unpowered
 };
 
-// The autopilot's values the indicators read. The autopilot owns this
-// record when it is built; until then it holds their start values, and
-// the left indicator's landing-arm area writes `landing_armed` here.
+// The autopilot's values the indicators read, copied by ABSU_sys from its
+// record every frame (the landing-arm area writes the autopilot's own).
 struct AutopilotCourseValues {
   int approach_armed = 0;
   int landing_armed = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/frame_time.h"
 #include "frame/numeric.h"
 
 namespace nav {
@@ -76,17 +77,6 @@ void nvu_key_channel(int& count_switch, const input::KeyChannelView& key) {
   } else if (key.switch_mode == 1) {
     count_switch = key.state;
   }
-}
-
-double nvu_interval_seconds(std::int64_t now, std::int64_t last, std::int64_t frequency) {
-  if (frequency <= 0) return HUGE_VAL;
-  // In doubles: no overflow whatever the readings.
-  return (static_cast<double>(now) - static_cast<double>(last)) / static_cast<double>(frequency);
-}
-
-double nvu_frame_dt(double interval) {
-  if (!(interval >= 0.0 && interval <= kNvuLongFrame)) return kNvuLongFrameDt;
-  return interval;
 }
 
 double nvu_move_toward(double value, double target, double step) {
@@ -189,7 +179,7 @@ void nvu_step(NvuState& s, const NvuInputs& raw) {
 
   // 6. Simulation rate and frame time.
   s.sim_rate = in.sim_rate;
-  s.dt = nvu_frame_dt(in.frame_seconds);
+  s.dt = frame::frame_dt(in.frame_seconds);
 
   // 7. Track error.
   NvuChannel& a = nvu_active_channel(s);

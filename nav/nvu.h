@@ -124,8 +124,6 @@ struct NvuInputs {
 inline constexpr double kNvuRadPerDeg = 0.01745329237161969;
 inline constexpr double kNvuDegPerRad = 57.3;  // the wind formulas' factor
 inline constexpr double kKmhToMps = 0.2777777777777778;
-inline constexpr double kNvuLongFrame = 1.0;      // s: a longer interval is a pause
-inline constexpr double kNvuLongFrameDt = 0.055;  // s: what such an interval counts as
 inline constexpr double kNvuMaxSimRate = 128.0;
 inline constexpr double kNvuLurStep = 5000.0;        // m per anticipation step
 inline constexpr double kNvuWarnDistance = 2000.0;   // m of warning before the change
@@ -156,14 +154,6 @@ int nvu_leg_warning(const NvuState& s);
 // follows the button. An unassigned channel does nothing.
 void nvu_key_channel(int& count_switch, const input::KeyChannelView& key);
 
-// Seconds from counter reading `last` to `now` at `frequency` ticks per
-// second; infinite for an unknown (zero or negative) frequency. Any two
-// readings give a defined result (negative when the counter went back).
-double nvu_interval_seconds(std::int64_t now, std::int64_t last, std::int64_t frequency);
-// Step 6: the frame time an interval counts as. An interval above 1 s
-// (pause, loading), a negative one or one that is not finite counts as
-// 0.055 s.
-double nvu_frame_dt(double interval_seconds);
 
 // `value` moved toward `target` by `step` (metres), or onto it when within
 // 500 m. A target that is not finite leaves the value; a value that is not

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "autopilot/absu.h"
 #include "frame/builder.h"
 #include "frame/exchanger.h"
+#include "frame/frame_time.h"
 #include "frame/host.h"
 #include "frame/patterns.h"
 #include "systems/state.h"
@@ -33,10 +35,6 @@ using frame::GaugeDef;
 using frame::u32;
 using frame::with_tooltip;
 
-// Values of the autopilot system, which is not built yet; each reads the
-// autopilot's start value until it exists.
-int autopilot_zeroes_ground_speed_not_built() { return 0; }  // the zeroing flag
-int autopilot_lat_active_not_built() { return 0; }           // active lateral mode
 
 // The high-resolution counter at the previous frame of NVU_Sys.
 struct FrameClock {
@@ -54,7 +52,7 @@ constinit frame::ModuleVar g_sim_time{604, nullptr, 0, 0.0, 0.0};  // 0x25C
 double counter_interval() {
   const std::int64_t now = platform::perf_counter();
   const double interval = g_clock.primed == 1
-                              ? nvu_interval_seconds(now, g_clock.last, platform::perf_frequency())
+                              ? frame::counter_interval(now, g_clock.last, platform::perf_frequency())
                               : HUGE_VAL;
   g_clock.last = now;
   g_clock.primed = 1;
@@ -87,7 +85,7 @@ NvuInputs gather_inputs() {
   in.rsbn_az = r.az;
   in.rsbn_slant_range = r.slant_range_m;
   in.map_angle = r.map_angle_deg;
-  in.ap_zero_speed = autopilot_zeroes_ground_speed_not_built();
+  in.ap_zero_speed = autopilot::absu_frame_values().on_ground;  // zero on the ground
   in.sim_rate = frame::read_var(g_sim_rate, 336);
   in.frame_seconds = counter_interval();
   in.sim_time = frame::read_var(g_sim_time, 604);
@@ -332,7 +330,7 @@ void define_nvu_lamps(frame::Module& m) {
     }
   }
   frame::lamp(m.gauge("NVU_Tablo_SNS"), "sns", power, test, [&sys] {
-    return autopilot_lat_active_not_built() == 4 && sys.positions.azs_nav_i21_gps == 2;
+    return autopilot::absu().lat_active == 4 && sys.positions.azs_nav_i21_gps == 2;
   });
 }
 

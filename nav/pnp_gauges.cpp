@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "autopilot/absu.h"
 #include "frame/builder.h"
 #include "frame/host.h"
 #include "frame/patterns.h"
@@ -108,7 +109,7 @@ void define_indicator(frame::Module& m, bool right) {
   if (right)
     g.icon("distance_flag", 1, [] { return 0.0; });
   else
-    g.icon("landing_armed", 1, [] { return g_autopilot.landing_armed == 0 ? 0.0 : -1.0; });
+    g.icon("landing_armed", 1, [] { return autopilot::absu().landing_armed == 0 ? 0.0 : -1.0; });
   g.icon("zpu_flag", 1, [right, &pos] {
     return zpu_red_flag(right, g_autopilot, pos.azs_sau_stu) ? 0.0 : -1.0;
   });
@@ -154,7 +155,8 @@ void define_indicator(frame::Module& m, bool right) {
     frame::AreaOptions arm;
     arm.cursor = frame::kCursorNone;
     g.area("landing_armed", arm, [](u32) {
-      g_autopilot.landing_armed = g_autopilot.landing_armed != 0 ? 0 : 1;
+      int& armed = autopilot::absu().landing_armed;
+      armed = armed != 0 ? 0 : 1;
     });
   } else {
     // Mode buttons along the lamp captions: SP, VOR (left half receiver 1,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "autopilot/absu.h"
 #include "autopilot/radio_altimeter.h"
 #include "frame/builder.h"
 #include "frame/host.h"
@@ -111,7 +112,7 @@ TksForeign foreign_values() {
   f.nvu_zpu = nvu_state.active_zpu;  // navigation computer: active leg's desired track
   f.nvu_z = nvu_state.active_z;      // navigation computer: active leg's Z
   f.gear_lever = 1;         // gear lever GearKran, not built
-  f.ap_not_ready = 0;       // autopilot's not-ready flag, not built
+  f.ap_not_ready = autopilot::absu_warnings().takeoff_config;  // takeoff configuration lamp
   f.nvu_leg_warning = nvu_leg_warning(nvu_state);  // navigation computer: counting x warn_on
   f.rv1_decision_height = rv1_decision_height();
   return f;

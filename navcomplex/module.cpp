@@ -17,6 +17,7 @@
 #include "radio/radio_sys.h"
 #include "nav/nvu_panels.h"
 #include "autopilot/radio_altimeter.h"
+#include "autopilot/absu.h"
 #include "nav/route_editor.h"
 #include "input/joy.h"
 #include "sound/sound.h"
@@ -269,6 +270,7 @@ void define_all(Module& m) {
   nav::define_route_editor(m);
   input::define_joy(m);
   sound::define_sound(m);
+  autopilot::define_absu(m);
 }
 
 }  // namespace

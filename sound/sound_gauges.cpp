@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "autopilot/absu.h"
 #include "autopilot/radio_altimeter.h"
 #include "frame/builder.h"
 #include "platform/platform.h"
@@ -17,15 +18,26 @@ namespace {
 
 constinit SoundState g_sound{};
 
-// Warnings whose owners (the autopilot's mode logic, the flight
-// instruments) have not been built: none is raised.
+// The warnings' conditions: the autopilot's mode logic owns the horn, the
+// alarm and its warnings; the angle-of-attack and g warnings of the flight
+// instruments are not built and raise nothing.
 struct PendingWarnings {
   int disconnect_horn = 0;
   int alarm_flash = 0;
   int aoa_g_overspeed = 0;  // angle-of-attack warnings + g warning + overspeed
   int descent_or_go_around = 0;
 };
-PendingWarnings pending_warnings() { return {}; }
+PendingWarnings pending_warnings() {
+  const autopilot::AbsuState& s = autopilot::absu();
+  const autopilot::AbsuWarnings& w = autopilot::absu_warnings();
+  PendingWarnings p;
+  p.disconnect_horn = s.disconnect_horn;
+  p.alarm_flash = s.alarm_flash;
+  p.aoa_g_overspeed = w.overspeed;
+  p.descent_or_go_around =
+      (w.descent_sound != 0 || w.takeoff_thrust != 0 || w.go_around_recommended != 0) ? 1 : 0;
+  return p;
+}
 
 SoundInputs sound_inputs() {
   const PendingWarnings p = pending_warnings();

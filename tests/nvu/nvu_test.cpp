@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/frame_time.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -120,19 +122,19 @@ TEST(NvuFrameTime, LongAndImpossibleIntervalsCountAs55Milliseconds) {
     double interval, dt;
   } cases[] = {
       {0.05, 0.05},   {1.0, 1.0},    {1.0001, 0.055}, {2.0, 0.055},
-      {-0.01, 0.055}, {kNaN, 0.055}, {kInf, 0.055},   {0.0, 0.0},
+      {-0.01, 0.055}, {kNaN, 0.055}, {kInf, 0.055},   {0.0, 0.055},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(nav::nvu_frame_dt(c.interval), c.dt) << c.interval;
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(frame::frame_dt(c.interval), c.dt) << c.interval;
 }
 
 TEST(NvuFrameTime, CounterReadingsOfAnyKindGiveAnInterval) {
-  EXPECT_DOUBLE_EQ(nav::nvu_interval_seconds(20'000'000, 0, 10'000'000), 2.0);
-  EXPECT_DOUBLE_EQ(nav::nvu_interval_seconds(0, 555'556, 10'000'000), -0.0555556);
-  EXPECT_TRUE(std::isinf(nav::nvu_interval_seconds(5, 0, 0))) << "no frequency: a long frame";
-  const double wide = nav::nvu_interval_seconds(std::numeric_limits<std::int64_t>::max(),
+  EXPECT_DOUBLE_EQ(frame::counter_interval(20'000'000, 0, 10'000'000), 2.0);
+  EXPECT_DOUBLE_EQ(frame::counter_interval(0, 555'556, 10'000'000), -0.0555556);
+  EXPECT_TRUE(std::isinf(frame::counter_interval(5, 0, 0))) << "no frequency: a long frame";
+  const double wide = frame::counter_interval(std::numeric_limits<std::int64_t>::max(),
                                                 std::numeric_limits<std::int64_t>::min(), 1);
   EXPECT_GT(wide, 1.0);
-  EXPECT_DOUBLE_EQ(nav::nvu_frame_dt(wide), 0.055);
+  EXPECT_DOUBLE_EQ(frame::frame_dt(wide), 0.055);
 }
 
 TEST_F(Nvu, ATwoSecondFrameCountsAs55Milliseconds) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "autopilot/absu.h"
 #include "frame/gauge.h"
 #include "frame/host.h"
 #include "frame/numeric.h"
@@ -349,7 +350,7 @@ TEST_F(ReceiverGauges, DistanceKnobAndLandingArm) {
 
   EXPECT_EQ(value("PNP_Left", "landing_armed"), 0.0);
   click("PNP_Left", "landing_armed");
-  EXPECT_EQ(nav::autopilot_course_values().landing_armed, 1);
+  EXPECT_EQ(autopilot::absu().landing_armed, 1) << "the autopilot's own flag";
   EXPECT_EQ(value("PNP_Left", "landing_armed"), -1.0);
   EXPECT_EQ(value("PNP_right", "distance_flag"), 0.0);
 }

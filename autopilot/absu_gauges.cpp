@@ -1,0 +1,396 @@
+// ABSU_sys (the autopilot's frame), the control panel ABSU_Pult and the
+// click panel VC_ICON_1 that works the panel's master and channel switches
+// and the turn handle from the virtual cockpit.
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "autopilot/absu.h"
+#include "autopilot/radio_altimeter.h"
+#include "frame/builder.h"
+#include "frame/exchanger.h"
+#include "frame/frame_time.h"
+#include "frame/host.h"
+#include "frame/numeric.h"
+#include "frame/patterns.h"
+#include "input/key_channels.h"
+#include "nav/course_indicator.h"
+#include "nav/nvu.h"
+#include "nav/svs.h"
+#include "nav/tks.h"
+#include "platform/platform.h"
+#include "radio/baro.h"
+#include "radio/radio_sys.h"
+#include "systems/state.h"
+
+namespace autopilot {
+
+namespace {
+
+using frame::u32;
+
+constinit AbsuState g_absu{};
+constinit ServoAvailability g_servo{};
+constinit AbsuWarnings g_warn{};
+constinit FrameValues g_frame{};
+constinit AutothrottleState g_at{};
+constinit GlideMemory g_glide{};
+// The host values of the last frame: a value that is not finite keeps it.
+constinit AbsuInputs g_in{};
+
+struct FrameClock {
+  std::int64_t last = 0;
+  int primed = 0;
+  unsigned serial = 0;       // ABSU_sys frames run
+  unsigned pult_serial = 0;  // the ABSU_sys frame ABSU_Pult last ran in
+};
+constinit FrameClock g_clock{};
+
+constexpr u32 kTickVar = 1;
+constexpr u32 kOnGroundVar = 60;
+constexpr u32 kIasVar = 61;
+constexpr u32 kVerticalSpeedVar = 65;  // 1/256 m/s
+constexpr u32 kThetaVar = 77;
+constexpr u32 kFuelLevelVar = 289;     // centre tank, fraction x 2^23
+constexpr u32 kFuelCapacityVar = 290;  // centre tank, US gallons
+constexpr u32 kBrakeVar = 322;
+constexpr u32 kGearHandleVar = 331;
+constexpr u32 kLever1Var = 558;
+constexpr u32 kLever2Var = 568;
+constexpr u32 kLever3Var = 578;
+constexpr u32 kSimTimeVar = 604;
+constexpr u32 kTakeoffEnableVar = 868;
+constexpr u32 kFlapVar = 907;
+constexpr u32 kWindowToggleEvent = 66506;  // 0x103CA
+constexpr int kAutopilotSlot = 46;
+
+// Inputs of systems that are not built yet, each at its owner's start value.
+double averaged_gyro_bank_not_built() { return 0.0; }  // vertical gyros
+double glide_increment_not_built() { return 2.0; }     // the control laws' gain set
+struct Hydraulics {
+  std::array<double, 3> pressure{180.0, 180.0, 180.0};
+  std::array<std::array<int, 3>, 3> ra56{{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}};
+};
+Hydraulics hydraulics_not_built() { return {}; }          // hydraulic inputs
+double captain_airspeed_not_built() { return 0.0; }       // US_I, km/h
+double spoiler_lever_not_built() { return 0.0; }          // tuning panel
+
+// Named places of the frame for the steps that come with their systems.
+void control_laws_not_built() {}
+void guidance_not_built() {}
+void flight_director_not_built() {}
+void vertical_gyros_not_built() {}
+void autothrottle_rest_not_built() {}
+void coefficient_reload_not_built() {}
+
+double kept(double v, double prev) { return frame::finite_or(v, prev); }
+
+double counter_interval() {
+  const std::int64_t now = platform::perf_counter();
+  const double interval = g_clock.primed == 1
+                              ? frame::counter_interval(now, g_clock.last, platform::perf_frequency())
+                              : HUGE_VAL;
+  g_clock.last = now;
+  g_clock.primed = 1;
+  return interval;
+}
+
+KeyTable read_keys() {
+  KeyTable k{};
+  for (int n = 1; n < kKeysRead; ++n) k[n] = input::key_channel(n);
+  return k;
+}
+
+void gather(AbsuInputs& in) {
+  const frame::SystemsState& sys = frame::systems();
+  const frame::Positions& p = sys.positions;
+  in.power = p.azs_sau_stu != 0 ? 1 : 0;
+  in.dc_bus = sys.electrical.main_bus;
+  in.ap_hydro_on = sys.config.ap_hydro_on;
+  const Hydraulics h = hydraulics_not_built();
+  in.pressure = h.pressure;
+  in.ra56 = h.ra56;
+  in.boosters = {p.azs_bustery_1, p.azs_bustery_2, p.azs_bustery_3};
+  in.keys = read_keys();
+  in.aileron_valid = input::axis_channel(1).assigned;
+  in.elevator_valid = input::axis_channel(2).assigned;
+  const input::JoyOptions& o = input::joy_options();
+  in.absu_otkl_per = o.absu_otkl_per;
+  in.brake_ap_off = o.brake_ap_off;
+  in.brake = kept(frame::read_var(kBrakeVar), in.brake);
+
+  const radio::RadioState& r = radio::radio();
+  const radio::NavReceiver& rx1 = r.rx[0];
+  const nav::NvuState& nvu = nav::nvu();
+  in.nvu_counting = nvu.counting;
+  in.cond.nvu_ready = (nvu.counting != 0 || nav::nav_sensor().selected.ready != 0) ? 1 : 0;
+  in.cond.ils_tuned = rx1.ils_tuned;
+  in.cond.rx1_active = rx1.active;
+  in.cond.gs_valid = rx1.gs_valid;
+  in.cond.glide_increment = glide_increment_not_built();
+  in.svs_valid = nav::svs().svs_valid;
+  in.loc_lamp_1 = r.loc_lamp_1;
+  in.vor_lamp_1 = r.vor_lamp_1;
+  in.vor_lamp_2 = r.vor_lamp_2;
+  in.gs_flag_1 = r.gs_flag_1;
+  in.marker_outer = r.marker_outer;
+  in.gs_needle = kept(rx1.gs_needle, in.gs_needle);
+  in.loc_needle = kept(rx1.cdi, in.loc_needle);
+  const RadioAltimeter& rv1 = radio_altimeters().rv1;
+  in.ra_valid = rv1.ap_valid;
+  in.ra_flag = rv1.ap_below_dh;
+  in.ra_powered = (rv1.power != 0 && sys.electrical.main_bus != 0) ? 1 : 0;
+  in.ra_altitude = kept(rv1.ap_radio_altitude, in.ra_altitude);
+  in.vertical_speed = kept(frame::read_var(kVerticalSpeedVar) / 256.0, in.vertical_speed);
+  const double gear = frame::read_var(kGearHandleVar);
+  if (std::isfinite(gear)) in.gear_up = frame::to_int(gear) == 0 ? 1 : 0;
+  in.fuel_kg = kept(frame::read_var(kFuelLevelVar) / 8388608.0 * frame::read_var(kFuelCapacityVar) *
+                        3.038712,
+                    in.fuel_kg);
+  const double t868 = frame::read_var(kTakeoffEnableVar);
+  if (std::isfinite(t868)) in.token_868 = frame::to_int(t868);
+  in.spoiler_lever = spoiler_lever_not_built();
+  in.bustery_guard = p.azs_bustery_guard;
+  in.koleso = p.azs_koleso;
+  in.razvkol = p.azs_razvkol;
+  in.gyro_bank = averaged_gyro_bank_not_built();
+  in.uvo_altitude = kept(radio::baro().uvo.uvo_std_altitude, in.uvo_altitude);
+  in.captain_speed = captain_airspeed_not_built();
+  in.mach = kept(nav::svs().mach, in.mach);
+}
+
+void set_pnp_mode(ModeActionOut out) {
+  if (out.pnp_mode >= 0) nav::pnp_left().mode = static_cast<std::int8_t>(out.pnp_mode);
+}
+
+void publish_course_values() {
+  nav::AutopilotCourseValues& v = nav::autopilot_course_values();
+  v.approach_armed = g_absu.approach_armed;
+  v.landing_armed = g_absu.landing_armed;
+  v.lat_mode = g_absu.lat_mode;
+  v.course_source = g_absu.course_source;
+}
+
+void absu_frame() {
+  ++g_clock.serial;
+  // Frame timing and the servo availability.
+  FrameReadings rd;
+  rd.interval = counter_interval();
+  rd.sim_time = frame::read_var(kSimTimeVar);
+  rd.tick = frame::read_var(kTickVar);
+  rd.on_ground = frame::read_var(kOnGroundVar);
+  rd.ias_kt = frame::read_var(kIasVar);
+  rd.flap_angle = frame::read_var(kFlapVar);
+  rd.theta_sim = frame::read_var(kThetaVar);
+  const input::AxisChannel& ail = input::axis_channel(1);
+  const input::AxisChannel& ele = input::axis_channel(2);
+  rd.aileron_valid = ail.assigned;
+  rd.aileron = ail.out;
+  rd.elevator_valid = ele.assigned;
+  rd.elevator = ele.out;
+  gather(g_in);
+  servo_step(g_servo, g_in);
+  // The pilot's control inputs (the override inputs among them).
+  frame_values_step(g_frame, rd);
+  // Key channels, then the disconnect and fallback rules.
+  set_pnp_mode(key_channels_step(g_absu, g_glide, g_in));
+  mode_rules_step(g_absu, g_at, g_warn, g_servo, g_frame, g_in);
+  control_laws_not_built();
+  guidance_not_built();
+  capture_landing_step(g_absu, g_at, g_warn, g_glide, g_frame, g_in);
+  flight_director_not_built();
+  promotion_step(g_absu, g_in);
+  vertical_gyros_not_built();
+  // Autothrottle: throttle commands and the levers at the stop.
+  autothrottle_levers(g_at, {frame::read_var(kLever1Var), frame::read_var(kLever2Var),
+                             frame::read_var(kLever3Var)});
+  autothrottle_rest_not_built();
+  warnings_step(g_warn, g_absu, g_at, g_frame, g_in);
+  alarms_step(g_absu);
+  coefficient_reload_not_built();
+
+  const int windows = panel_auto_step(g_absu);
+  if (windows > 0) {
+    for (int id : kAutoWindows) frame::host().trigger_key_event(kWindowToggleEvent, static_cast<u32>(id));
+  } else if (windows < 0) {
+    for (auto it = kAutoWindows.rbegin(); it != kAutoWindows.rend(); ++it)
+      frame::host().trigger_key_event(kWindowToggleEvent, static_cast<u32>(*it));
+  }
+  publish_course_values();
+  input::key_channel_seen(kKeyApOff);
+  for (int n = kKeyStab; n <= kKeyNav2; ++n)
+    if (n != kKeyArretir) input::key_channel_seen(n);
+}
+
+void pult_frame() {
+  if (g_clock.pult_serial == g_clock.serial) return;  // once per frame
+  g_clock.pult_serial = g_clock.serial;
+  const input::AxisChannel& handle = input::axis_channel(8);
+  pult_frame_step(g_absu, read_keys(), handle.assigned, handle.out, g_frame.frame_active,
+                  input::joy_options().ap_tang_speed);
+  for (int n : {kKeyTurnHandleOn, kKeyArretir, kKeyPitchUp, kKeyPitchDn}) input::key_channel_seen(n);
+}
+
+ModeConditions conditions() {
+  AbsuInputs in = g_in;
+  gather(in);
+  return in.cond;
+}
+
+// One area; `box` places it within its control (empty: the whole control).
+void area(frame::GaugeDef& g, const std::string& label, u32 flags, frame::ClickFn fn,
+          frame::Box box = {}) {
+  frame::AreaOptions opt;
+  opt.flags = flags;
+  opt.box = box;
+  g.area(label, opt, std::move(fn));
+}
+
+// The switches with their tooltips.
+struct SwitchDef {
+  const char* label;
+  const char* tooltip;
+  int AbsuState::*field;
+};
+const std::array<SwitchDef, 5> kSwitches{{
+    {"nav_switch", "NAV Mode Master Switch", &AbsuState::nav_switch},
+    {"approach_switch", "Approach Mode Master Switch", &AbsuState::approach_switch},
+    {"director_switch", "Flight Director Switch", &AbsuState::director_switch},
+    {"bank_switch", "AP Bank Channel", &AbsuState::bank_switch},
+    {"pitch_switch", "AP Pitch Channel", &AbsuState::pitch_switch},
+}};
+
+void toggle_switch(AbsuState& s, int AbsuState::*field) {
+  s.*field = s.*field != 0 ? 0 : 1;
+  if (field == &AbsuState::nav_switch) s.nav_armed = s.nav_switch;
+  if (field == &AbsuState::approach_switch) s.approach_armed = s.approach_switch;
+}
+
+void define_pult_areas(frame::GaugeDef& g) {
+  AbsuState& s = absu();
+  const u32 left = frame::kMouseLeft;
+  const u32 repeat = frame::kMouseLeft | frame::kMouseRepeat;
+  const u32 both = frame::kMouseLeft | frame::kMouseRight;
+  using frame::with_tooltip;
+  with_tooltip(g, "AP STAB Master Switch",
+               [&] { area(g, "stab", left, [&s](u32) { pult_stab(s); }); });
+  with_tooltip(g, "AP Mode Cancellation",
+               [&] { area(g, "cancel", left, [&s](u32) { set_pnp_mode(pult_cancel(s)); }); });
+  const char* const lat_tips[] = {"Heading Select Mode", "NVU Mode", "NAV1 Capture Mode",
+                                  "NAV2 Capture Mode", "Localizer Mode"};
+  for (int mode = 3; mode <= 7; ++mode)
+    with_tooltip(g, lat_tips[mode - 3], [&] {
+      area(g, "lat_mode=" + std::to_string(mode), left,
+           [&s, mode](u32) { set_pnp_mode(pult_lat_mode(s, mode, conditions())); });
+    });
+  const char* const lon_tips[] = {"Mach Hold Mode (Pitch)", "IAS Hold Mode (Pitch)",
+                                  "Altitude Hold Mode"};
+  for (int mode = 3; mode <= 5; ++mode)
+    with_tooltip(g, lon_tips[mode - 3], [&] {
+      area(g, "lon_mode=" + std::to_string(mode), left, [&s, mode](u32) { pult_lon_mode(s, mode); });
+    });
+  with_tooltip(g, "Glideslope Mode", [&] {
+    area(g, "lon_mode=6", left, [&s](u32) { pult_glideslope(s, g_glide, conditions()); });
+  });
+  for (const SwitchDef& sw : kSwitches)
+    with_tooltip(g, sw.tooltip, [&] {
+      area(g, sw.label, left, [&s, f = sw.field](u32) { toggle_switch(s, f); });
+    });
+  with_tooltip(g, "Turn Handle", [&] {
+    area(g, "turn_handle_dec", repeat, [&s](u32) { pult_turn_handle_step(s, -1); }, g.strip(2, 3));
+    area(g, "turn_handle=0", left, [&s](u32) { pult_turn_handle_centre(s); }, g.strip(1, 3));
+    area(g, "turn_handle_inc", repeat, [&s](u32) { pult_turn_handle_step(s, +1); }, g.strip(0, 3));
+  });
+  with_tooltip(g, "Attitude Pitch Wheel", [&] {
+    area(g, "pitch_wheel_dec", repeat, [&s](u32) { pult_pitch_wheel(s, -1); }, g.row(1, 2));
+    area(g, "pitch_wheel_inc", repeat, [&s](u32) { pult_pitch_wheel(s, +1); }, g.row(0, 2));
+  });
+  with_tooltip(g, "left/right HSI", [&] {
+    area(g, "course_source=0", left, [&s](u32) { s.course_source = 0; }, g.half(false));
+    area(g, "course_source=2", left, [&s](u32) { s.course_source = 2; }, g.half(true));
+  });
+  with_tooltip(g, "Vertical Gyro fast alignment", [&] {
+    area(g, "gyro_fast_switch", both,
+         [&s](u32 flags) { pult_gyro_fast(s, (flags & frame::kMouseRight) != 0); });
+  });
+  with_tooltip(g, "Turbulence", [&] {
+    area(g, "turbulence_mode", both,
+         [&s](u32 flags) { pult_turbulence(s, (flags & frame::kMouseRight) != 0); });
+  });
+}
+
+void define_pult(frame::Module& m) {
+  AbsuState& s = absu();
+  frame::GaugeDef& g = m.gauge("ABSU_Pult");
+  // Elements.
+  for (int mode = 3; mode <= 7; ++mode)
+    g.icon("lamp_lat_mode_" + std::to_string(mode), 1, [&s, mode] { return lamp(s.lat_mode == mode); });
+  for (int mode = 3; mode <= 6; ++mode)
+    g.icon("lamp_lon_mode_" + std::to_string(mode), 1, [&s, mode] { return lamp(s.lon_mode == mode); });
+  g.icon("lamp_engaged", 1, [&s] { return lamp(s.roll_engaged != 0 || s.pitch_engaged != 0); });
+  g.icon("lamp_stab", 1, [&s] { return stab_lamp_picture(s); });
+  for (const SwitchDef& sw : kSwitches)
+    g.icon(sw.label, 2, [&s, f = sw.field] { return s.*f != 0 ? 1.0 : 0.0; });
+  g.icon("gyro_fast_switch", 2, [&s] { return s.gyro_fast_switch != 0 ? 1.0 : 0.0; });
+  g.icon("turbulence_guard", 2, [&s] { return s.turbulence_guard != 0 ? 1.0 : 0.0; });
+  g.icon("turbulence_mode", 2, [&s] { return s.turbulence_mode != 0 ? 1.0 : 0.0; });
+  g.sprite("turn_handle", "image angle, degrees: -4 x turn handle", [] { return 0.0; },
+           [] { return 0.0; }, [&s] { return -4.0 * frame::limit(s.turn_handle, -30.0, 30.0, 0.0); });
+  g.sprite("course_source", "lever angle, degrees: source x 45 - 45", [] { return 0.0; },
+           [] { return 0.0; }, [&s] { return s.course_source * 45.0 - 45.0; });
+  g.icon("roll_indicator", 3, [&s] { return double{1.0} * roll_indicator(s); });
+  g.icon("pitch_indicator", 3, [&s] {
+    const int pitch = pitch_indicator(s);
+    frame::exchanger_write(kAutopilotSlot, pitch == 1 && roll_indicator(s) == 1 ? 1.0 : 0.0);
+    return double{1.0} * pitch;
+  });
+
+  define_pult_areas(g);
+  g.every_frame(pult_frame);
+}
+
+// The panel's own areas, worked from the virtual cockpit.
+void define_click_panel(frame::Module& m) {
+  frame::GaugeDef& panel = m.gauge("VC_ICON_1");
+  const frame::GaugeDef& pult = m.gauge("ABSU_Pult");
+  const struct {
+    const char* label;
+    bool repeat;
+  } areas[] = {{"nav_switch", false},      {"approach_switch", false}, {"director_switch", false},
+               {"bank_switch", false},     {"pitch_switch", false},    {"turn_handle_dec", true},
+               {"turn_handle=0", false},   {"turn_handle_inc", true}};
+  constexpr int kAreas = 8;
+  int strip = 0;
+  for (const auto& a : areas) {
+    frame::AreaOptions opt;
+    opt.box = panel.strip(strip++, kAreas);
+    if (a.repeat) opt.flags = frame::kMouseLeft | frame::kMouseRepeat;
+    frame::mirror(panel, pult, a.label, opt);
+  }
+}
+
+void define_system(frame::Module& m) {
+  frame::GaugeDef& g = m.gauge("ABSU_sys");
+  g.every_frame(absu_frame);
+  // After the configuration is read (navcomplex/systems_gauges.cpp).
+  g.on(frame::kConnectWindow, [] {
+    g_absu.panel_auto_frames = frame::systems().config.panel_auto == 1 ? kAutoOpenFrames : 0;
+  });
+}
+
+}  // namespace
+
+AbsuState& absu() { return g_absu; }
+const AbsuWarnings& absu_warnings() { return g_warn; }
+const FrameValues& absu_frame_values() { return g_frame; }
+const ServoAvailability& servo_availability() { return g_servo; }
+AutothrottleState& autothrottle() { return g_at; }
+GlideMemory& glide_memory() { return g_glide; }
+
+void define_absu(frame::Module& m) {
+  define_system(m);
+  define_pult(m);
+  define_click_panel(m);
+}
+
+}  // namespace autopilot

@@ -1,0 +1,11 @@
+# --- autopilot mode logic ---------------------------------------------------------
+# The steps alone: no host, no gauges.
+gau_unit_test(absu_tests ${PROJECT_SOURCE_DIR}/tests/autopilot/absu_test.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp)
+
+# The example panel, run as a scenario.
+add_test(NAME scenario/examples/autopilot-panel.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/autopilot-panel.gh -DEXPECTED=0
+    -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
+set_tests_properties(scenario/examples/autopilot-panel.gh PROPERTIES LABELS scenario)
