@@ -170,7 +170,7 @@ std::span<const ClickMember> click_members() {
       member(kMomentary, "MSRP_64_Pult", "rec_power_2", msrp.rec_power_2),
       // Rotary selectors.
       member(kRotary, "NVU_V51_Pult", "lur_select", nvu.lur_select),
-      member(kRotary, "ABSU_Pult", "course_source", absu.course_source),
+      member(kRotary, "ABSU_Pult", "course_source", nav::autopilot_course_values().course_source),
       member(kRotary, "RSBN_Pult", "channel_tens", rsbn.channel_tens),
       member(kRotary, "RSBN_Pult", "channel_units", rsbn.channel_units),
       member(kRotary, "IKU_2P", "source_1", iku2.source_1),

@@ -38,10 +38,12 @@ int click_position(const ClickMember& m);
 std::array<int, kClickGroups> click_sums();
 
 // Positions of panels whose owners are not built yet, at their start values.
+// ABSU_Pult's "left/right HSI" lever is the course indicators' autopilot
+// record (nav::autopilot_course_values().course_source), which holds it until
+// the autopilot is built.
 struct AbsuPultPositions {
-  int gyro_fast_switch = 0;       // "Vertical Gyro fast alignment"
-  std::int8_t course_source = 0;  // "left/right HSI": 0 left, 2 right
-  int nav_switch = 0;             // the five mode switches
+  int gyro_fast_switch = 0;  // "Vertical Gyro fast alignment"
+  int nav_switch = 0;        // the five mode switches
   int approach_switch = 0;
   int director_switch = 0;
   int bank_switch = 0;
