@@ -46,6 +46,7 @@ SoundEvent event_for(SoundState& s, int sound_config) {
 
 void sound_install(SoundState& s, const gau_sound_device* device, const char* window_class,
                    const std::array<std::string, kSoundCount>& files) {
+  s.startup_delay = kClickStartupDelay;
   if (s.placements++ > 0) return;
   release_all(s);  // nothing normally: a kill always releases
   s.out = Output{};
@@ -86,7 +87,10 @@ bool warning_wanted(const SoundState& s, const SoundInputs& in, int i) {
 }
 
 void sound_frame(SoundState& s, const SoundInputs& in) {
-  if (s.out.available == 0) return;
+  if (s.out.available == 0) {
+    sound_clicks(s, in.click_sums);  // silent, but the delay and the sums go on
+    return;
+  }
   for (int i = 0; i < kSoundCount; ++i) s.playing[i] = playing(s.out, s.buffers[i]);
   for (int i = 0; i < kWarningCount; ++i) {
     Buffer& b = s.buffers[i];
@@ -98,8 +102,40 @@ void sound_frame(SoundState& s, const SoundInputs& in) {
       s.playing[i] = 0;
     }
   }
+  sound_clicks(s, in.click_sums);
   // A failure above released its buffer and silenced the rest: stop them too.
   if (s.out.available == 0) release_all(s);
+}
+
+void sound_clicks(SoundState& s, const std::array<int, kClickGroups>& sums) {
+  if (s.startup_delay > 0) --s.startup_delay;
+  for (int g = 0; g < kClickGroups; ++g) {
+    if (sums[g] != s.click_prev_sum[g]) s.click_request[g] = 1;
+    s.click_prev_sum[g] = sums[g];
+  }
+  if (s.startup_delay > 1) s.click_request = {};
+  const bool heard = s.sound_on == 1 && s.key_sound_on == 1 && s.startup_delay < 2;
+  for (int g = 0; g < kClickGroups; ++g) {
+    const int i = kClickBuffer[g];
+    Buffer& b = s.buffers[i];
+    if (!heard) {
+      // Clicks loop until stopped here: turned off mid-click, stop them.
+      if (s.playing[i] != 0 && stop(s.out, b) != 0) set_position(s.out, b, 0);
+      s.playing[i] = 0;
+      s.click_request[g] = 0;
+      continue;
+    }
+    if (s.click_request[g] != 0 && set_position(s.out, b, 0) != 0 && play(s.out, b, true) != 0)
+      s.playing[i] = 1;
+    s.click_request[g] = 0;
+    if (s.playing[i] == 0) continue;
+    const std::uint32_t at = position(s.out, b);
+    const std::uint32_t left = at < b.size ? b.size - at : 0;
+    if (left < kClickTail) {
+      if (stop(s.out, b) != 0) set_position(s.out, b, 0);
+      s.playing[i] = 0;
+    }
+  }
 }
 
 void sound_kill(SoundState& s) {

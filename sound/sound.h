@@ -14,6 +14,7 @@
 
 #include "frame/gauge.h"
 #include "sound/buffers.h"
+#include "sound/clicks.h"
 
 namespace frame {
 class Module;
@@ -25,6 +26,11 @@ namespace sound {
 inline constexpr int kSoundCount = 12;
 inline constexpr int kWarningCount = 8;
 inline constexpr frame::u32 kSoundEvent = 66478;  // value 0 sound on, 1 off
+// Frames after service 2 during which clicks stay silent, so that positions
+// restored at start do not click: a change seen in frame 89 is the first heard.
+inline constexpr int kClickStartupDelay = 90;
+// A click stops once fewer than this many bytes of its sound remain.
+inline constexpr std::uint32_t kClickTail = 10000;
 
 // Volume groups, each one configuration key.
 enum VolumeGroup : int { kSiren, kLoudspeaker, kHeadphones, kChime, kKeys, kVolumeGroups };
@@ -65,6 +71,9 @@ struct SoundState {
   int key_sound_on = 1;
   std::array<int, kVolumeGroups> volume{-600, -600, -600, -600, -600};
   std::array<int, kSoundCount> playing{};
+  std::array<int, kClickGroups> click_prev_sum{};  // each group's sum of the last frame
+  std::array<int, kClickGroups> click_request{};   // the group's click is to play
+  int startup_delay = kClickStartupDelay;          // frames left with clicks suppressed
   int placements = 0;    // placed SOUND gauges between service 2 and 12
   int event_sound = -1;  // `sound` when 66478 was sent last; -1 never
 };
@@ -78,6 +87,7 @@ struct SoundInputs {
   int main_bus = 0;
   int siren_switch = 0;    // "Sound 2"
   int speaker_switch = 0;  // "Sound 1"
+  std::array<int, kClickGroups> click_sums{};  // each click group's positions summed
 };
 
 // What a service asks the simulator: 66478 with `value` when `send`.
@@ -96,8 +106,15 @@ SoundEvent sound_initialize(SoundState& s, const frame::Config& c);
 // End of service 14, after the file was read: its switches and volumes, and
 // the event again when `sound` changed since it was sent.
 SoundEvent sound_configured(SoundState& s, const frame::Config& c);
-// Service 6, steps 1 and 2: every buffer's status, then the warnings.
+// Service 6: every buffer's status, the warnings, then the clicks
+// (sound_clicks).
 void sound_frame(SoundState& s, const SoundInputs& in);
+// The clicks' part of a frame, after the statuses: the startup delay counts
+// down, a group whose sum changed asks for its click, and while sound and
+// key sound are on and the delay is over each asked click starts looping
+// from 0 and every playing click stops back at 0 once fewer than kClickTail
+// bytes remain. While they are off the clicks stop and nothing is owed.
+void sound_clicks(SoundState& s, const std::array<int, kClickGroups>& sums);
 // Service 12: the last placement releases the buffers and the device.
 void sound_kill(SoundState& s);
 

@@ -56,6 +56,7 @@ SoundInputs sound_inputs() {
   in.main_bus = sys.electrical.main_bus;
   in.siren_switch = sys.positions.azs_sirena;
   in.speaker_switch = sys.positions.azs_dinamik;
+  in.click_sums = click_sums();
   return in;
 }
 

@@ -4,14 +4,21 @@
 // positions and the bus, and the sound event against the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
+#include <set>
 #include <string>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
 
 #include "autopilot/radio_altimeter.h"
 #include "frame/gauge.h"
+#include "nav/nvu_panels.h"
+#include "nav/tks.h"
+#include "radio/rsbn.h"
 #include "radio/baro.h"
 #include "radio/radio_sys.h"
 #include "sound/generated.h"
@@ -147,6 +154,192 @@ TEST_F(SoundGauge, TheBusFromTheHostsVoltage) {
     EXPECT_EQ(playing(4), step.plays) << step.volts;
   }
   EXPECT_EQ(sound::testing::fake().nth(4)->starts, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The click groups against the cockpit's lists: every member once, each
+// group's owners as many times as the lists count their positions.
+TEST(ClickMembers, TheFourListsEachMemberOnce) {
+  using sound::ClickGroup;
+  const std::vector<std::string> latched{
+      "AZS_obogr_1", "AZS_obogr_2", "AZS_obogr_3", "AZS_DISS_REZIM", "AZS_NAV_I21_GPS",
+      "TKS_Pult", "TKS_Pult", "TKS_Pult", "TKS_Pult", "AZS_LAND_TAXI_F", "AZS_LAND_TAXI_Kr",
+      "AZS_RSBN_Opozn_M", "AZS_RSBN_VKL_M", "AZS_VBE_1_M", "AZS_VBE_2_M", "AZS_sd75_1",
+      "AZS_sd75_2", "AZS_sgs", "AZS_spu", "AZS_Vent_l", "AZS_vent_p", "AZS_mars", "AZS_PITO",
+      "AZS_Problesk", "AZS_PanelLight", "AZS_ANO", "AZS_DISS_SUSHA", "AZS_DISS_PIT",
+      "AZS_SVS_Obogr", "AZS_SVS_PIT", "AZS_ProdUpr", "AZS_dempf_rysk", "AZS_RV_5M_2",
+      "AZS_RV_5M_1", "AZS_Bustery", "AZS_Bustery", "AZS_Bustery", "Key_PNP_ZK_Sel",
+      "AZS_BKK_Pit", "AZS_SAU_STU", "AZS_MGV_K", "AZS_PKP_P", "AZS_PKP_L", "AZS_PNP_Right_GMK",
+      "AZS_PNP_Left_GMK", "AZS_Obogrev_GA", "AZS_Arret_GA_2", "AZS_Arret_GA_1",
+      "AZS_Korr_BGMK_2", "AZS_Korr_BGMK_1", "AZS_GA2_VKL", "AZS_GA1_VKL", "AZS_Dek_3",
+      "AZS_Dek_2", "AZS_Dek_1", "AZS_KOLESO", "AZS_RazvKol", "AZS_FARY_Pol", "AZS_FARY_F",
+      "AZS_FARY_Kr", "AZS_UKV_2", "AZS_UKV_1", "AZS_ARK1_VOR2", "AZS_ARK1_VOR1", "AZS_Mikron_2",
+      "AZS_Mikron_1", "AZS_KURS_MP_2", "AZS_KURS_MP_1", "AZS_AGR", "AZS_EUP", "AZS_UVID",
+      "AZS_AUASP", "AZS_DME1_DME2_2P", "AZS_DME1_DME2", "AZS_Dinamik", "AZS_Sirena"};
+  const std::vector<std::string> guards{"AZS_BKK_Test", "AZS_SAU_STU", "AZS_BKK_Pit",
+                                        "AZS_ProdUpr",  "AZS_MGV_K",   "AZS_PKP_P",
+                                        "AZS_PKP_L",    "AZS_KOLESO",  "AZS_RazvKol",
+                                        "AZS_Bustery"};
+  // The five autopilot mode switches sit on ABSU_Pult beside its one position.
+  const std::vector<std::string> momentary{
+      "AZS_AUASP_KONTROL", "AZS_BKK_Test", "NVU_V51_Pult", "NVU_V51_Pult", "NVU_V51_Pult",
+      "TKS_Pult", "KursMP_Select", "KursMP_Pult_1", "KursMP_Pult_1", "KursMP_Pult_1",
+      "KursMP_Pult_2", "KursMP_Pult_2", "KursMP_Pult_2", "ABSU_Pult", "ABSU_Pult", "ABSU_Pult",
+      "ABSU_Pult", "ABSU_Pult", "ABSU_Pult", "ARK15_1_Pult", "ARK15_2_Pult", "AT_Pult",
+      "AT_Pult", "MSRP_64_Pult", "MSRP_64_Pult", "MSRP_64_Pult"};
+  const std::vector<std::string> rotary{
+      "NVU_V51_Pult", "ABSU_Pult", "RSBN_Pult", "RSBN_Pult", "IKU_2P", "IKU_2P",
+      "PNP_right", "NVU_V52_Dop_Pult", "IKU", "IKU", "ARK15_2_Pult", "ARK15_1_Pult"};
+  std::vector<std::string> expected[sound::kClickGroups];
+  expected[sound::kLatched] = latched;
+  expected[sound::kMomentary] = momentary;
+  expected[sound::kRotary] = rotary;
+  expected[sound::kGuards] = guards;
+
+  std::vector<std::string> owners[sound::kClickGroups];
+  std::set<std::pair<std::string, std::string>> names;
+  std::set<const void*> positions;
+  for (const sound::ClickMember& m : sound::click_members()) {
+    ASSERT_GE(m.group, 0);
+    ASSERT_LT(m.group, sound::kClickGroups);
+    owners[m.group].emplace_back(m.owner);
+    EXPECT_TRUE(names.emplace(m.owner, m.label).second) << m.owner << " " << m.label;
+    EXPECT_TRUE(positions.insert(m.at).second) << m.owner << " " << m.label << " twice";
+    EXPECT_TRUE(m.width == 4 || m.width == 1) << m.label;
+  }
+  for (int g = 0; g < sound::kClickGroups; ++g) {
+    SCOPED_TRACE(g);
+    EXPECT_EQ(static_cast<int>(owners[g].size()), sound::kClickMembers[g]);
+    EXPECT_EQ(expected[g].size(), owners[g].size());
+    std::sort(owners[g].begin(), owners[g].end());
+    std::sort(expected[g].begin(), expected[g].end());
+    EXPECT_EQ(owners[g], expected[g]);
+  }
+  EXPECT_EQ(sound::click_members().size(), static_cast<std::size_t>(sound::kClickMemberCount));
+}
+
+// A member is read with its width: a byte summed sign-extended, whatever
+// lies beside it in its record.
+TEST(ClickMembers, BytesAreSummedSignExtended) {
+  frame::systems() = frame::SystemsState{};
+  const auto before = sound::click_sums();
+  frame::systems().positions.azs_obogr_1 = 0;  // from 1
+  frame::systems().positions.azs_land_taxi_f = -1;  // from 1
+  const auto after = sound::click_sums();
+  EXPECT_EQ(after[sound::kLatched] - before[sound::kLatched], -3);
+  frame::systems() = frame::SystemsState{};
+}
+
+// Clicks through the whole module: any owner's position, however it moved,
+// clicks its own group's buffer once the startup delay is over.
+class SoundClicks : public SoundGauge {
+ protected:
+  void SetUp() override {
+    SoundGauge::SetUp();
+    nav::tks_panel() = nav::TksPanel{};
+    nav::nvu_panel() = nav::NvuPanel{};
+    radio::rsbn() = radio::RsbnState{};
+  }
+  void TearDown() override {
+    SoundGauge::TearDown();
+    nav::tks_panel() = nav::TksPanel{};
+    nav::nvu_panel() = nav::NvuPanel{};
+    radio::rsbn() = radio::RsbnState{};
+  }
+  static void frames(int n) {
+    for (int f = 0; f < n; ++f) service("SOUND", kPreUpdate);
+  }
+  static int starts(int i) {
+    const sound::testing::FakeBuffer* b = sound::testing::fake().nth(i);
+    return b != nullptr ? b->starts : -1;
+  }
+};
+
+TEST_F(SoundClicks, EachGroupPlaysItsOwnClick) {
+  struct Case {
+    const char* name;
+    std::function<void()> flip;
+    int buffer;  // -1: no click
+  } cases[] = {
+      {"a breaker", [] { systems().positions.azs_ga1_vkl = 1; }, 8},
+      {"a window-heat lever (a byte)", [] { systems().positions.azs_obogr_1 = 2; }, 8},
+      {"the lamp-test switch", [] { systems().positions.azs_auasp_kontrol = 2; }, 9},
+      {"a channel digit", [] { radio::rsbn().channel_units = 8; }, 10},
+      {"a guard", [] { systems().positions.azs_sau_stu_guard = 0; }, 11},
+      {"the course-system mode (a byte)", [] { nav::tks_panel().tks_mode = -1; }, 8},
+      {"the alignment button", [] { nav::tks_panel().align_rate = 120; }, 9},
+      {"the deviation selector", [] { nav::nvu_panel().lur_select = -1; }, 10},
+      {"two breakers at once", [] {
+         systems().positions.azs_ano = 1;
+         systems().positions.azs_pito = 1;
+       }, 8},
+      {"a breaker and back", [] {
+         systems().positions.azs_ano = 1;
+         systems().positions.azs_ano = 0;
+       }, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    systems() = SystemsState{};
+    nav::tks_panel() = nav::TksPanel{};
+    nav::nvu_panel() = nav::NvuPanel{};
+    radio::rsbn() = radio::RsbnState{};
+    sound::testing::fake().reset();
+    start();
+    frames(sound::kClickStartupDelay);
+    c.flip();
+    frames(2);
+    for (int g = 0; g < sound::kClickGroups; ++g) {
+      const int i = sound::kClickBuffer[g];
+      EXPECT_EQ(starts(i), i == c.buffer ? 1 : 0) << "buffer " << i;
+    }
+    service("SOUND", kPreKill);
+  }
+}
+
+// Positions restored at the start (a flight load, the joystick layer) stay
+// silent; the same change once the delay is over clicks.
+TEST_F(SoundClicks, RestoredPositionsAtStartAreSilent) {
+  start();
+  frames(1);
+  systems().positions.azs_ga1_vkl = 1;
+  systems().positions.azs_bustery_guard = 0;
+  frames(sound::kClickStartupDelay);
+  for (int i = 8; i < sound::kSoundCount; ++i) EXPECT_EQ(starts(i), 0) << i;
+  systems().positions.azs_ga1_vkl = 0;
+  frames(1);
+  EXPECT_EQ(starts(8), 1);
+}
+
+TEST_F(SoundClicks, AClickOnTheSwitchItselfClicks) {
+  start();
+  frames(sound::kClickStartupDelay);
+  click("AZS_GA1_VKL", "azs_ga1_vkl");
+  frames(1);
+  EXPECT_EQ(starts(8), 1);
+}
+
+// key_sound_on read again at attach, while a click plays: it stops at 0.
+TEST_F(SoundClicks, KeySoundOffAtAttachStopsAClick) {
+  start();
+  frames(sound::kClickStartupDelay);
+  systems().positions.azs_koleso_guard = 0;
+  frames(1);
+  sound::testing::FakeBuffer* guard = sound::testing::fake().nth(11);
+  ASSERT_NE(guard, nullptr);
+  ASSERT_TRUE(guard->playing);
+  guard->cursor = 2450;
+  config("[sound]\r\nkey_sound_on=0\r\n");
+  service("SOUND", kConnectWindow);
+  frames(1);
+  EXPECT_FALSE(guard->playing);
+  EXPECT_EQ(guard->cursor, 0u);
+  systems().positions.azs_koleso_guard = 1;
+  frames(1);
+  EXPECT_EQ(guard->starts, 1);
 }
 
 }  // namespace

@@ -372,6 +372,202 @@ TEST_F(Sound, BufferOperationsAreGatedAndFailuresRelease) {
   EXPECT_EQ(fake().open_count(), 0);
 }
 
+// Clicks ---------------------------------------------------------------------
+
+// SOUND with its files loaded, clicks summed from `sums`.
+class Clicks : public Sound {
+ protected:
+  void SetUp() override {
+    Sound::SetUp();
+    load();
+  }
+  // One frame with every warning gate open and no warning raised.
+  void frame() {
+    SoundInputs in = open_gates();
+    in.click_sums = sums;
+    sound_frame(state, in);
+  }
+  // The startup delay runs out with the sums as they are.
+  void settle() {
+    for (int f = 0; f < kClickStartupDelay; ++f) frame();
+  }
+  int starts(int buffer) { return buf(buffer).starts; }
+
+  std::array<int, kClickGroups> sums{3, -1, 12, 10};
+};
+
+TEST_F(Clicks, AChangedSumPlaysItsGroupsClickOnce) {
+  struct Case {
+    const char* name;
+    std::array<int, kClickGroups> change;
+    std::array<int, kClickGroups> starts;
+  } cases[] = {
+      {"a breaker", {{1, 0, 0, 0}}, {{1, 0, 0, 0}}},
+      {"a momentary switch", {{0, 1, 0, 0}}, {{0, 1, 0, 0}}},
+      {"a rotary selector", {{0, 0, -1, 0}}, {{0, 0, 1, 0}}},
+      {"a guard", {{0, 0, 0, -1}}, {{0, 0, 0, 1}}},
+      {"two switches of a group at once", {{2, 0, 0, 0}}, {{1, 0, 0, 0}}},
+      {"one of each group", {{1, 1, 1, 1}}, {{1, 1, 1, 1}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    fake().reset();
+    state = SoundState{};
+    load();
+    sums = {3, -1, 12, 10};
+    settle();
+    for (int g = 0; g < kClickGroups; ++g) sums[g] += k.change[g];
+    frame();
+    for (int g = 0; g < kClickGroups; ++g) {
+      const int i = kClickBuffer[g];
+      EXPECT_EQ(starts(i), k.starts[g]) << "group " << g;
+      if (k.starts[g] != 0) {
+        EXPECT_TRUE(buf(i).playing);
+        EXPECT_TRUE(buf(i).looping);
+      }
+    }
+    for (int i = 0; i < kWarningCount; ++i) EXPECT_FALSE(buf(i).playing) << i;
+    // The sum stays: no second click, the first plays on.
+    frame();
+    for (int g = 0; g < kClickGroups; ++g) EXPECT_EQ(starts(kClickBuffer[g]), k.starts[g]);
+  }
+}
+
+TEST_F(Clicks, TheStartupDelayAbsorbsTheFirst88Frames) {
+  struct Case {
+    int frame;  // the frame whose sums first differ, counted from 1
+    bool clicks;
+  } cases[] = {{1, false}, {2, false}, {88, false}, {89, true}, {90, true}, {200, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.frame);
+    fake().reset();
+    state = SoundState{};
+    load();
+    sums = {3, -1, 12, 10};
+    for (int f = 1; f < k.frame; ++f) frame();
+    sums[kLatched] = 4;
+    frame();
+    frame();
+    EXPECT_EQ(starts(8), k.clicks ? 1 : 0);
+  }
+  // A new panel load arms the delay again.
+  sound_kill(state);
+  sound_install(state, testing::fake_table(), "FS98MAIN", files);
+  EXPECT_EQ(state.startup_delay, kClickStartupDelay);
+}
+
+TEST_F(Clicks, AClickStopsWhenFewerThan10000BytesRemain) {
+  settle();
+  sums[kMomentary] += 1;
+  frame();
+  FakeBuffer& b = buf(9);
+  ASSERT_TRUE(b.playing);
+  ASSERT_GT(b.size, 2 * kClickTail);
+  struct Case {
+    std::uint32_t left;
+    bool stops;
+  } cases[] = {{b.size, false}, {kClickTail + 1, false}, {kClickTail, false}, {kClickTail - 1, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.left);
+    b.cursor = b.size - k.left;
+    frame();
+    EXPECT_EQ(b.playing, !k.stops);
+    EXPECT_EQ(b.cursor, k.stops ? 0u : b.size - k.left);
+  }
+  EXPECT_EQ(b.starts, 1);
+  // Stopped and left alone: a stopped click costs no device call.
+  const auto calls = fake().calls;
+  frame();
+  EXPECT_EQ(fake().calls[testing::kCursor], calls[testing::kCursor]);
+  EXPECT_EQ(fake().calls[testing::kStop], calls[testing::kStop]);
+  // A click asked again while it plays starts over from 0.
+  sums[kMomentary] += 1;
+  frame();
+  b.cursor = 20000;
+  sums[kMomentary] -= 1;
+  frame();
+  EXPECT_TRUE(b.playing);
+  EXPECT_EQ(b.cursor, 0u);
+  EXPECT_EQ(b.starts, 2);
+}
+
+TEST_F(Clicks, KeySoundAndSoundSwitchTheClicks) {
+  struct Case {
+    const char* name;
+    int sound, key_sound;
+    bool clicks, warns;
+  } cases[] = {{"both on", 1, 1, true, true},
+               {"key sound 0: warnings only", 1, 0, false, true},
+               {"sound 0: neither", 0, 1, false, false},
+               {"key sound 2 is not 1", 1, 2, false, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    fake().reset();
+    state = SoundState{};
+    frame::Config c;
+    c.sound = k.sound;
+    c.key_sound_on = k.key_sound;
+    load(c);
+    settle();
+    sums[kGuards] -= 1;
+    SoundInputs in = open_gates();
+    in.click_sums = sums;
+    in.condition[3] = 1;
+    sound_frame(state, in);
+    EXPECT_EQ(buf(11).playing, k.clicks);
+    EXPECT_EQ(buf(3).playing, k.warns);
+  }
+}
+
+// A click loops until the stop check ends it; turning clicks off mid-click
+// (a configuration read again at attach) must end it there.
+TEST_F(Clicks, TurningClicksOffMidClickStopsIt) {
+  struct Case {
+    const char* name;
+    int sound, key_sound;
+  } cases[] = {{"key sound off", 1, 0}, {"sound off", 0, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    fake().reset();
+    state = SoundState{};
+    load();
+    settle();
+    sums[kRotary] += 1;
+    frame();
+    ASSERT_TRUE(buf(10).playing);
+    buf(10).cursor = 4900;
+    frame::Config c;
+    c.sound = k.sound;
+    c.key_sound_on = k.key_sound;
+    sound_configured(state, c);
+    frame();
+    EXPECT_FALSE(buf(10).playing);
+    EXPECT_EQ(buf(10).cursor, 0u);
+    // Changes while off are not owed once clicks are back on.
+    sums[kRotary] += 1;
+    frame();
+    sound_configured(state, frame::Config{});
+    frame();
+    EXPECT_EQ(buf(10).starts, 1);
+    sums[kRotary] += 1;
+    frame();
+    EXPECT_EQ(buf(10).starts, 2) << "and later changes click again";
+  }
+}
+
+TEST_F(Clicks, AFailingClickSilencesTheModule) {
+  settle();
+  fake().fail_in[testing::kCursor] = 1;
+  sums[kLatched] += 1;
+  frame();
+  EXPECT_EQ(state.out.available, 0);
+  EXPECT_EQ(fake().open_count(), 0);
+  sums[kLatched] += 1;
+  const auto calls = fake().calls;
+  frame();
+  EXPECT_EQ(fake().calls, calls);
+}
+
 TEST(SoundWindow, ClassByTheExecutablesName) {
   struct Case {
     const char* path;
