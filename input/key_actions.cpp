@@ -249,7 +249,7 @@ void auasp_test(JoySys& s, KeyChannel& k81, JoyEvents&) {
   }
 }
 
-// A second key of a pair handled with its first.
+// A key its group's first row handles (look keys 11..17, the second test key).
 void paired(JoySys&, KeyChannel&, JoyEvents&) {}
 
 // Course system panel -----------------------------------------------------

@@ -512,6 +512,27 @@ TEST(KeySetters, NoTargetsMoveNothingAndNeverCrash) {
   EXPECT_DOUBLE_EQ(k.panel.lat_knob, 52.0);
 }
 
+// Channels other systems consume keep their previous state for them: JoySYS
+// neither acts on them nor marks them handled, or their consumers would miss
+// every press.
+TEST(KeyRows, ChannelsOfOtherConsumersAreLeftToThem) {
+  Keys k;
+  std::vector<int> others = {1, 2, 3, 4, 24, 25, 151, 152};
+  for (int n = 31; n <= 53; ++n) others.push_back(n);
+  for (int n : others) k.assign(n);
+  for (int n : others) k.down(n, true);
+  EXPECT_EQ(k.run(), EventList{});
+  for (int n : others) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(k.key(n).state, 1);
+    EXPECT_EQ(k.key(n).previous, 0);
+  }
+  // A channel with a row is marked handled in the same frame.
+  k.assign(92);
+  k.frame({92});
+  EXPECT_EQ(k.key(92).previous, 1);
+}
+
 // Gear keys ---------------------------------------------------------------------
 
 TEST(KeyGear, TheEightValuesEveryFrame) {
