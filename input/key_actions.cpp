@@ -1,6 +1,6 @@
 #include "input/key_actions.h"
 
-#include <algorithm>
+#include <iterator>
 
 #include "autopilot/radio_altimeter.h"
 #include "frame/numeric.h"
