@@ -22,6 +22,8 @@ constexpr std::array kCatalogue{
     VarInfo{var::kClockSecond, "clock seconds", "seconds",
             "whole second of the simulated time of day (0..59); stops while paused", 0.0,
             "time"},
+    VarInfo{var::kPitotHeat, "pitot heat", "flag", "1 while the pitot heat is on; event 65858 toggles it",
+            0.0, "world"},
     VarInfo{var::kCom1Frequency, "COM1 frequency", "BCD16",
             "active frequency to 10 kHz without the leading 1 (0x2280 = 122.80 MHz; a 25 kHz "
             "channel drops its last digit: 118.025 is 0x1802); events 65636/65637 whole MHz "

@@ -44,6 +44,7 @@ inline constexpr u32 kTick = 1;          // 18 Hz tick count
 inline constexpr u32 kClockHour = 3;     // simulated clock
 inline constexpr u32 kClockMinute = 4;
 inline constexpr u32 kClockSecond = 5;
+inline constexpr u32 kPitotHeat = 13;   // pitot heat on
 inline constexpr u32 kSimRate = 336;     // simulation rate
 inline constexpr u32 kTimeCounter = 557; // simulated seconds
 inline constexpr u32 kSimTime = 604;     // simulated seconds

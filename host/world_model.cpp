@@ -706,6 +706,10 @@ void WorldModel::on_key_event(u32 id, u32 value, VarTable& vars) {
       if (hpa >= kMinAltimeter && hpa <= kMaxAltimeter) altimeter_hpa_ = hpa;
       break;
     }
+    case event::kPitotHeatToggle:
+      pitot_heat_ = !pitot_heat_;
+      vars.set(var::kPitotHeat, pitot_heat_ ? 1.0 : 0.0);
+      break;
     case event::kAltimeterUp:
     case event::kAltimeterDown: {
       const double step = id == event::kAltimeterUp ? kAltimeterStep : -kAltimeterStep;
@@ -1184,6 +1188,7 @@ void WorldModel::publish(VarTable& vars) const {
   }
   vars.set(var::kMarker, marker_state(stations_, position()));
   vars.set(var::kCom1Frequency, enc::com_bcd16(com_khz_[0]));
+  vars.set(var::kPitotHeat, pitot_heat_ ? 1.0 : 0.0);
   vars.set(var::kCom2Frequency, enc::com_bcd16(com_khz_[1]));
   vars.set(var::kTransponder,
            frame::bcd16_encode(xpdr_[0] * 1000 + xpdr_[1] * 100 + xpdr_[2] * 10 + xpdr_[3]));

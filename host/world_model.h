@@ -123,6 +123,7 @@ inline constexpr u32 kNav2Course = 65717;
 inline constexpr u32 kAltimeterSetting = 66040;  // value 16 x hPa
 inline constexpr u32 kAltimeterUp = 65883;       // + kAltimeterStep
 inline constexpr u32 kAltimeterDown = 65884;
+inline constexpr u32 kPitotHeatToggle = 65858;
 // COM radios: whole MHz (118..136, wrapping) and the fraction (25 kHz
 // channels, wrapping inside the MHz without carry), down and up.
 inline constexpr u32 kCom1WholeDown = 65636;
@@ -314,6 +315,7 @@ class WorldModel final : public World {
   std::array<std::uint32_t, 2> nav_freq_{1050, 1390};
   std::array<double, 2> nav_obs_{0.0, 0.0};
   std::array<std::uint32_t, 2> com_khz_{122800, 121500};
+  bool pitot_heat_ = false;
   std::array<std::uint32_t, 4> xpdr_{1, 2, 0, 0};  // octal digits, thousands first
   std::array<std::uint32_t, 2> adf_tenths_{0, 0};  // 0.1 kHz; 0 untuned
   std::array<AdfSignal, 2> adf_{};

@@ -139,8 +139,6 @@ void joy_axis_actions(JoySys& s, JoyEvents& ev) {
   if (flaps.assigned != 0) s.flaps_handle = lever(flaps.out);
 }
 
-std::span<const KeyAction> joy_key_actions() { return {}; }
-
 void joy_frame(JoySys& s, const JoyFrameIn& in, JoyEvents& ev) {
   s.tick = frame::to_int(in.tick);
   s.pitot = frame::to_int(in.pitot);

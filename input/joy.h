@@ -15,6 +15,7 @@
 
 #include "frame/gauge.h"
 #include "input/joy_device.h"
+#include "input/key_actions.h"
 #include "input/key_channels.h"
 
 namespace frame {
@@ -75,6 +76,7 @@ struct JoySys {
   int load_lamp = 0;
   int flaps_handle = 0;  // 0..16383
   int flaps_handle_assigned = 0;
+  KeyActionState actions{};  // counters, flags and gear keys of the key actions
 };
 
 JoySys& joy();
@@ -108,7 +110,8 @@ void joy_key_states(JoySys& s);
 void joy_axis_actions(JoySys& s, JoyEvents& ev);
 
 // A key action: what JoySYS does for one key channel; previous is updated
-// right after it.
+// right after it. The rows, one per channel that acts, in channel order
+// (input/key_actions.cpp).
 struct KeyAction {
   int channel;
   void (*act)(JoySys& s, KeyChannel& k, JoyEvents& ev);

@@ -269,6 +269,8 @@ void define_all(Module& m) {
   radio::define_radios(m);
   nav::define_route_editor(m);
   input::define_joy(m);
+  input::wire_key_targets(&cockpit_flags().klappfenster,
+                          [](int on) { cockpit_names().azs_sau_stu.set(on); });
   sound::define_sound(m);
   autopilot::define_absu(m);
 }

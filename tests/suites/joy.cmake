@@ -5,12 +5,14 @@
 gau_unit_test(joy_tests
   ${PROJECT_SOURCE_DIR}/tests/input/joy_device_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/input/joy_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/input/key_actions_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/input/joy_file_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/frame/profile_writer_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/platform/sim_root_hook.cpp
   ${PROJECT_SOURCE_DIR}/input/joy_device.cpp
   ${PROJECT_SOURCE_DIR}/input/key_channels.cpp
   ${PROJECT_SOURCE_DIR}/input/joy.cpp
+  ${PROJECT_SOURCE_DIR}/input/key_actions.cpp
   ${PROJECT_SOURCE_DIR}/input/joy_file.cpp)
 set_target_properties(joy_tests PROPERTIES ENABLE_EXPORTS ON)
 
@@ -25,7 +27,8 @@ set_tests_properties(scenario/examples/joystick.gh PROPERTIES LABELS scenario)
 find_package(benchmark REQUIRED)
 add_executable(joy_bench ${PROJECT_SOURCE_DIR}/tests/bench/joy_bench.cpp
   ${PROJECT_SOURCE_DIR}/input/joy_device.cpp ${PROJECT_SOURCE_DIR}/input/key_channels.cpp
-  ${PROJECT_SOURCE_DIR}/input/joy.cpp ${PROJECT_SOURCE_DIR}/input/joy_file.cpp)
+  ${PROJECT_SOURCE_DIR}/input/joy.cpp ${PROJECT_SOURCE_DIR}/input/key_actions.cpp
+  ${PROJECT_SOURCE_DIR}/input/joy_file.cpp)
 target_link_libraries(joy_bench PRIVATE frame platform gau_warnings benchmark::benchmark)
 target_include_directories(joy_bench PRIVATE ${PROJECT_SOURCE_DIR})
 
