@@ -19,6 +19,7 @@
 #include "autopilot/radio_altimeter.h"
 #include "nav/route_editor.h"
 #include "input/joy.h"
+#include "input/joy_panel.h"
 #include "sound/sound.h"
 
 namespace {
@@ -268,6 +269,7 @@ void define_all(Module& m) {
   radio::define_radios(m);
   nav::define_route_editor(m);
   input::define_joy(m);
+  input::define_joy_panel(m);
   sound::define_sound(m);
 }
 
