@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "frame/exchanger_protocol.h"
+#include "frame/profile.h"
 #include "frame/text.h"
 #include "host/hooks.h"
 #include "host/interrupt.h"
@@ -60,6 +61,7 @@ constexpr WhatName kWhats[] = {
     {"slot", What::Kind::kSlot},     {"world", What::Kind::kWorld},
     {"counter", What::Kind::kCounter},
     {"sound", What::Kind::kSound},
+    {"ini", What::Kind::kIni},
 };
 
 bool gauge_what(What::Kind k) {
@@ -117,7 +119,7 @@ bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std
   if (begin >= end) {
     *error =
         "missing what to look at (var, elem, text, hidden, reg, named, key, keys, window, slot, "
-        "world, counter, sound)";
+        "world, counter, sound, ini)";
     return false;
   }
   const WhatName* found = nullptr;
@@ -174,6 +176,14 @@ bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std
     }
   } else if (what.kind == What::Kind::kSound) {
     if (!parse_sound_what(w, begin + 1, end, &what, error)) return false;
+  } else if (what.kind == What::Kind::kIni) {
+    if (n != 3) {
+      *error = "ini takes PATH SECTION KEY";
+      return false;
+    }
+    what.file = w[begin + 1];
+    what.section = w[begin + 2];
+    what.name = w[begin + 3];
   } else if (what.kind == What::Kind::kReg || what.kind == What::Kind::kNamed) {
     if (n != 1) {
       *error = std::string(found->word) + " takes NAME";
@@ -217,7 +227,8 @@ bool parse_what(const std::vector<std::string>& w, std::size_t begin, std::size_
   What left, right;
   if (!parse_single_what(w, begin, dash, &left, error)) return false;
   if (!parse_single_what(w, dash + 1, end, &right, error)) return false;
-  if (left.kind == What::Kind::kText || right.kind == What::Kind::kText) {
+  if (left.kind == What::Kind::kText || right.kind == What::Kind::kText ||
+      left.kind == What::Kind::kIni || right.kind == What::Kind::kIni) {
     *error = "'-' takes numbers, not text";
     return false;
   }
@@ -254,12 +265,14 @@ bool parse_expect(const std::vector<std::string>& w, Command* c, std::string* er
   c->op = *op;
   const std::string& value = w[op_at + 1];
   const std::size_t rest = w.size() - op_at - 2;
-  if (c->what.kind == What::Kind::kText) {
+  if (c->what.kind == What::Kind::kText || c->what.kind == What::Kind::kIni) {
     if (c->op != Op::kEq && c->op != Op::kNe) {
       *error = "text compares with == and != only";
       return false;
     }
-    c->expected = Value::of_text(value);
+    // An ini key that is absent reads none.
+    const bool absent = c->what.kind == What::Kind::kIni && value == "none";
+    c->expected = absent ? Value::none() : Value::of_text(value);
   } else if (value == "none") {
     if (c->op != Op::kEq && c->op != Op::kNe) {
       *error = "none compares with == and != only";
@@ -881,6 +894,17 @@ bool Runner::evaluate(const Command& c, const What& w, Value* out) {
       return counter_value(c, w, out);
     case What::Kind::kSound:
       return sound_value(c, w, out);
+    case What::Kind::kIni: {
+      std::string relative;
+      if (!sim_relative(w.file, &relative))
+        return error(c, "ini path must lie below the simulator folder: '" + w.file + "'");
+      // The value as the modules' profile reader gives it, whole.
+      const frame::Profile p = frame::Profile::load(platform::module_path(relative));
+      constexpr std::size_t kWhole = 1 << 16;
+      *out = p.has(w.section, w.name) ? Value::of_text(p.get(w.section, w.name, "", kWhole))
+                                      : Value::none();
+      return true;
+    }
     case What::Kind::kElem:
     case What::Kind::kText:
     case What::Kind::kHidden:

@@ -66,7 +66,7 @@ enum class Verb {
 // What print and expect look at.
 struct What {
   enum class Kind { kVar, kElem, kText, kHidden, kReg, kNamed, kKey, kKeys, kWindow, kSlot,
-                    kWorld, kCounter, kSound };
+                    kWorld, kCounter, kSound, kIni };
   Kind kind = Kind::kVar;
   std::uint32_t id = 0;  // var, key, keys, window, slot; world LEGKEY N: the leg N;
                          // sound N KEY: N; sound calls OP: the operation
@@ -74,6 +74,8 @@ struct What {
   std::string element;   // as written; "" = the first element with a value; counter: FIELD
   std::string name;      // reg, named, world (KEY or LEGKEY); sound: KEY, calls or open
   std::string text;      // the words as written, for output
+  std::string file;      // ini: PATH below the simulator folder
+  std::string section;   // ini: SECTION (the key is `name`)
   // WHAT - WHAT: the value subtracted from this one (null for a plain WHAT).
   std::shared_ptr<const What> minus;
 };

@@ -59,6 +59,16 @@ struct JoyImages {
   std::array<int, kJoyControllers * kJoyHatSlots> hats = kHatsUnseen;  // last value per hat
 };
 
+// The setup panel JoyService2 (input/joy_panel.h): what it edits and shows.
+struct JoyPanel {
+  int selected_axis = 1;  // 1..12
+  int selected_key = 1;   // 1..162
+  int save_locked = 1;    // 1: the save button does nothing
+  int unlock_frames = 0;  // frames until the save button locks again
+  int save_lamp = 0;      // 1: the last save succeeded
+  int load_lamp = 0;      // 1: the last load found every key
+};
+
 struct JoySys {
   std::array<AxisChannel, kAxisSlots> axes{};
   std::array<KeyChannel, kKeySlots> keys{};
@@ -77,6 +87,7 @@ struct JoySys {
   int flaps_handle = 0;  // 0..16383
   int flaps_handle_assigned = 0;
   KeyActionState actions{};  // counters, flags and gear keys of the key actions
+  JoyPanel panel{};
 };
 
 JoySys& joy();

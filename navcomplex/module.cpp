@@ -20,6 +20,7 @@
 #include "autopilot/absu.h"
 #include "nav/route_editor.h"
 #include "input/joy.h"
+#include "input/joy_panel.h"
 #include "sound/sound.h"
 
 namespace {
@@ -271,6 +272,7 @@ void define_all(Module& m) {
   input::define_joy(m);
   input::wire_key_targets(&cockpit_flags().klappfenster,
                           [](int on) { cockpit_names().azs_sau_stu.set(on); });
+  input::define_joy_panel(m);
   sound::define_sound(m);
   autopilot::define_absu(m);
 }

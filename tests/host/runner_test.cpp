@@ -102,6 +102,10 @@ TEST_F(RunnerTest, MalformedLinesAreScriptErrorsWithTheirLine) {
       "expect text G < 1",
       "expect key 5 < none",
       "expect elem G E == 1 2",
+      "print ini a.cfg s",
+      "print ini a.cfg s k extra",
+      "expect ini a.cfg s k < 1",
+      "print ini a.cfg s k - var 1",
   };
   for (const char* line : bad) {
     const std::string script = std::string("# header\nfps 18\n") + line + "\nframes 1\n";
@@ -276,6 +280,25 @@ TEST_F(RunnerTest, FileWritesBelowTheSimulatorFolder) {
   EXPECT_EQ(got.str(), "[test]\nvalue = 2\n");
   EXPECT_TRUE(fs::exists(root_ / "b.txt"));
   EXPECT_EQ(fs::file_size(root_ / "b.txt"), 0u);
+}
+
+TEST_F(RunnerTest, IniReadsAProfileKeyAsTheModulesDo) {
+  ASSERT_EQ(run("file \\gauges\\sub\\a.cfg [test] \"value = 103. ; kept\" other=1\n"
+                "print ini gauges/sub/a.cfg test value\n"
+                "print ini gauges/SUB/a.cfg TEST value\n"
+                "print ini gauges/sub/a.cfg test missing\n"
+                "print ini gauges/sub/none.cfg test value\n"
+                "expect ini gauges/sub/a.cfg test other == 1\n"
+                "expect ini gauges/sub/a.cfg test missing == none\n"
+                "expect ini gauges/sub/a.cfg test other != none\n"),
+            0)
+      << err_.str();
+  EXPECT_EQ(out_.str(),
+            "ini gauges/sub/a.cfg test value = 103. ; kept\n"
+            "ini gauges/SUB/a.cfg TEST value = 103. ; kept\n"
+            "ini gauges/sub/a.cfg test missing = none\n"
+            "ini gauges/sub/none.cfg test value = none\n");
+  EXPECT_EQ(run("print ini ../a.cfg test value\n"), 2) << "outside the simulator folder";
 }
 
 }  // namespace
