@@ -102,7 +102,10 @@ std::string shortest(double v) {
 
 std::string strip_chart_csv(std::span<const double> time, std::span<const StripSeries> series) {
   std::string out = "time";
-  for (const StripSeries& s : series) out += "," + csv_field(s.name);
+  for (const StripSeries& s : series) {
+    out += ',';
+    out += csv_field(s.name);
+  }
   out += "\r\n";
   out.reserve(out.size() + time.size() * (series.size() + 1) * 20);
   for (std::size_t i = 0; i < time.size(); ++i) {
