@@ -8,28 +8,17 @@
 
 #include "frame/numeric.h"
 #include "host/world_model.h"
+#include "host/world_math.h"
 
 namespace host {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDeg = kPi / 180.0;
-constexpr double kKmhPerMps = 3.6;
-constexpr double kTiny = 1e-9;
-constexpr double kMaxAlt = 80000.0;
+using namespace world_math;
+
 constexpr double kSeaLevelDensity = 1.225;  // kg/m^3, for the engines' lapse
 constexpr double kCrashSink = 6.0;          // m/s
 constexpr double kCrashBank = 10.0;         // degrees
 constexpr double kBounce = 1.0;  // s airborne before a contact is a new touchdown
-
-double rad(double deg) { return deg * kDeg; }
-double deg(double r) { return r / kDeg; }
-
-// Direction (degrees true) of a north/east vector; `fallback` for a null one.
-double direction(double north, double east, double fallback) {
-  if (std::hypot(north, east) < kTiny) return fallback;
-  return frame::wrap360(deg(std::atan2(east, north)));
-}
 
 }  // namespace
 

@@ -12,15 +12,13 @@
 #include "host/lexer.h"
 #include "host/services.h"
 #include "host/units.h"
+#include "host/world_math.h"
 
 namespace host {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDeg = kPi / 180.0;
-constexpr double kKmhPerMps = 3.6;
-constexpr double kTiny = 1e-9;
-constexpr double kMaxAlt = 80000.0;
+using namespace world_math;
+
 
 struct KeyInfo {
   const char* name;
@@ -146,15 +144,6 @@ std::uint32_t com_channel(double mhz) {
   const double channels = std::round(mhz * 1000.0 / WorldModel::kComChannelKhz);
   const auto khz = frame::saturate_cast<std::uint32_t>(channels) * WorldModel::kComChannelKhz;
   return std::clamp(khz, WorldModel::kComMinKhz, WorldModel::kComMaxKhz);
-}
-
-double rad(double deg) { return deg * kDeg; }
-double deg(double r) { return r / kDeg; }
-
-// Direction (degrees true) of a north/east vector; `fallback` for a null one.
-double direction(double north, double east, double fallback) {
-  if (std::hypot(north, east) < kTiny) return fallback;
-  return frame::wrap360(deg(std::atan2(east, north)));
 }
 
 }  // namespace
