@@ -1,6 +1,6 @@
 // An aircraft for the host's flight model, as one table of numbers: mass
 // and geometry, the aerodynamic coefficients, the engines, the flaps and
-// the gear. A second aircraft is a second table.
+// the gear. Each aircraft is one table read by the same code.
 //
 // Axes are the body axes: x forward, y right, z down; rates p (right wing
 // down), q (nose up), r (nose right). Control surfaces enter the
@@ -11,12 +11,19 @@
 #pragma once
 
 #include <array>
+#include <span>
+#include <string>
+#include <string_view>
 
 namespace host {
 
 struct Airframe {
+  const char* name;       // as `aircraft type` spells it
+
   // Mass and geometry
   double zero_fuel_mass;  // kg
+  double mass_min;        // kg: the zero-fuel range `aircraft mass` takes
+  double mass_max;
   double fuel_mass;       // kg at start, all in the centre tank
   double tank_gallons;    // centre tank capacity, US gal
   double fuel_kg_per_gallon;
@@ -68,12 +75,16 @@ struct Airframe {
   double cn_aileron;      // adverse yaw (a right roll command yaws left)
   double trim_travel;     // surface travel of a trim at 1
 
-  // Engines
-  int engines;
+  // Engines: jets, whose thrust lapses with Mach, or turboprops
+  // (shaft_power above 0), whose thrust falls from the static toward
+  // prop_efficiency x shaft_power / true airspeed as the speed grows.
+  int engines;            // 1..3: levers and engines beyond them are absent
   double static_thrust;   // N per engine, sea level, full lever
   double idle_fraction;   // of full thrust at idle
   double lapse_density_exp;  // thrust x (density ratio)^exp
-  double lapse_mach;      // thrust x (1 - lapse_mach M)
+  double lapse_mach;      // jets: thrust x (1 - lapse_mach M)
+  double shaft_power;     // W per engine at full lever, sea level; 0: a jet
+  double prop_efficiency;
   double n1_idle, n1_max; // %
   double spool_time;      // s: first-order lag constant of N1
   double reverse_fraction;  // at the reverse stop
@@ -83,7 +94,8 @@ struct Airframe {
   double idle_fuel_flow;  // kg/h per engine
 
   // Flaps and gear
-  std::array<double, 5> flap_detents;  // degrees
+  std::array<double, 5> flap_detents;  // degrees, the first flap_count used
+  int flap_count;         // 2..5
   double flap_rate;       // degrees per second
   double gear_time;       // s each way
 
@@ -106,5 +118,17 @@ struct Airframe {
 
 // The three-engine airliner.
 const Airframe& airliner();
+// The twin turboprop.
+const Airframe& twin();
+
+// Every aircraft, the airliner first (the default); `aircraft type`
+// picks one by its index here.
+std::span<const Airframe* const> airframes();
+// The index of the airframe named `name`, or -1.
+int airframe_index(std::string_view name);
+// The airframe at `index` (the airliner for one out of range).
+const Airframe& airframe_at(double index);
+// Names of every airframe, for messages.
+std::string airframe_names();
 
 }  // namespace host

@@ -13,8 +13,8 @@ constexpr double kFull = Controls::kFull;
 constexpr double kLeverStep = 0.02;       // a decrement event
 constexpr double kTrimStep = 0.01;        // an aileron trim event
 constexpr double kTankUnits = 8388608.0;  // 2^23: row 289 is the fraction x this
-constexpr double kFlapHandle[5] = {0.0, 4096.0, 8192.0, 12288.0, 16383.0};
 constexpr double kGearHandleDown = 16383.0;
+constexpr std::size_t kMaxEngines = 3;
 
 double signed_value(u32 value) { return static_cast<double>(static_cast<std::int32_t>(value)); }
 
@@ -101,10 +101,35 @@ double lever_fraction(const Airframe& a, double lever) {
   return a.idle_fraction + (a.reverse_fraction - a.idle_fraction) * r;
 }
 
-double lapse(const Airframe& a, double density_ratio, double mach) {
+double lapse(const Airframe& a, double density_ratio, double mach, double tas) {
   const double sigma = std::max(0.0, density_ratio);
+  const double density = std::pow(sigma, a.lapse_density_exp);
+  if (a.shaft_power > 0.0) {
+    // A propeller: the static thrust at rest, efficiency x power / speed
+    // once well under way, one smooth curve between.
+    const double knee = a.prop_efficiency * a.shaft_power / a.static_thrust;  // m/s
+    const double x = (std::isfinite(tas) ? std::clamp(tas, 0.0, 1e4) : 0.0) / knee;
+    return density / std::sqrt(1.0 + x * x);
+  }
   const double m = std::clamp(mach, 0.0, 1.0 / a.lapse_mach);
-  return std::pow(sigma, a.lapse_density_exp) * (1.0 - a.lapse_mach * m);
+  return density * (1.0 - a.lapse_mach * m);
+}
+
+// The airframe's last flap detent.
+int last_detent(const Airframe& a) {
+  return std::clamp(a.flap_count, 1, static_cast<int>(a.flap_detents.size())) - 1;
+}
+
+// The engines the airframe has.
+std::size_t engine_count(const Airframe& a) {
+  return static_cast<std::size_t>(std::clamp(a.engines, 0, static_cast<int>(kMaxEngines)));
+}
+
+// The flap handle's position at a detent: even steps, the last at 16383.
+double flap_handle(int detent, int last) {
+  if (last <= 0 || detent <= 0) return 0.0;
+  if (detent >= last) return 16383.0;
+  return detent * std::round(kFull / last);
 }
 
 void engine_outputs(const Airframe& a, Engine& e, bool reverse, double lapse_factor) {
@@ -210,7 +235,7 @@ bool control_event(Controls& c, u32 id, u32 value) {
       set_now(c, key, lever_limit(n, c.lever[n] - kLeverStep));
       return true;
     }
-    case event::kFlapsDown: c.flap_detent = std::min(c.flap_detent + 1, 4); return true;
+    case event::kFlapsDown: c.flap_detent = std::min(c.flap_detent + 1, c.last_detent); return true;
     case event::kFlapsUp: c.flap_detent = std::max(c.flap_detent - 1, 0); return true;
     case event::kGearUp: c.gear_down = false; return true;
     case event::kGearDown: c.gear_down = true; return true;
@@ -240,7 +265,7 @@ bool control_event(Controls& c, u32 id, u32 value) {
   }
   for (int d = 0; d < 5; ++d) {
     if (id == event::kFlapDetent[d]) {
-      c.flap_detent = d;
+      c.flap_detent = d == 4 ? c.last_detent : std::min(d, c.last_detent);
       return true;
     }
   }
@@ -250,7 +275,9 @@ bool control_event(Controls& c, u32 id, u32 value) {
 void set_controls(Controls& c, const ControlSettings& s) {
   for (const ControlSetting& v : s.values) {
     switch (v.key) {
-      case ControlKey::kFlaps: c.flap_detent = static_cast<int>(v.value); continue;
+      case ControlKey::kFlaps:
+        c.flap_detent = std::min(static_cast<int>(v.value), c.last_detent);
+        continue;
       case ControlKey::kGear: c.gear_down = v.value != 0.0; continue;
       case ControlKey::kParking: c.parking = v.value != 0.0; continue;
       default: break;
@@ -280,7 +307,8 @@ void advance_controls(Controls& c, const Airframe& a, double dt) {
       *v = r.from + (r.to - r.from) * (r.elapsed / r.duration);
     }
   }
-  const double flap_target = a.flap_detents[static_cast<std::size_t>(std::clamp(c.flap_detent, 0, 4))];
+  const double flap_target =
+      a.flap_detents[static_cast<std::size_t>(std::clamp(c.flap_detent, 0, last_detent(a)))];
   const double flap_step = a.flap_rate * dt;
   c.flap_angle += std::clamp(flap_target - c.flap_angle, -flap_step, flap_step);
   const double gear_step = dt / a.gear_time;
@@ -290,7 +318,7 @@ void advance_controls(Controls& c, const Airframe& a, double dt) {
 void end_frame(Controls& c) { c.brake_pulse = {false, false}; }
 
 Surfaces surfaces(const Controls& c, const Airframe& a) {
-  const double flap_max = a.flap_detents.back();
+  const double flap_max = a.flap_detents[static_cast<std::size_t>(last_detent(a))];
   Surfaces s{};
   s.elevator = -std::clamp(c.elevator / kFull, -1.0, 1.0);
   s.aileron = -std::clamp(c.aileron / kFull + c.aileron_trim * a.trim_travel, -1.0, 1.0);
@@ -306,11 +334,17 @@ double steady_n1(const Airframe& a, double lever) {
   return n1_for_fraction(a, lever_fraction(a, lever));
 }
 
-void step_engines(Controls& c, const Airframe& a, double density_ratio, double mach, bool fuel,
-                  double dt) {
-  const double lapse_factor = lapse(a, density_ratio, mach);
+void fit_airframe(Controls& c, const Airframe& a) {
+  c.last_detent = last_detent(a);
+  c.flap_detent = std::clamp(c.flap_detent, 0, c.last_detent);
+  for (std::size_t n = engine_count(a); n < c.engines.size(); ++n) c.engines[n] = Engine{};
+}
+
+void step_engines(Controls& c, const Airframe& a, double density_ratio, double mach, double tas,
+                  bool fuel, double dt) {
+  const double lapse_factor = lapse(a, density_ratio, mach, tas);
   const double k = dt > 0.0 ? 1.0 - std::exp(-dt / a.spool_time) : 0.0;
-  for (std::size_t n = 0; n < c.engines.size(); ++n) {
+  for (std::size_t n = 0; n < engine_count(a); ++n) {
     Engine& e = c.engines[n];
     const double target = fuel ? steady_n1(a, c.lever[n]) : 0.0;
     e.n1 += (target - e.n1) * k;
@@ -319,20 +353,23 @@ void step_engines(Controls& c, const Airframe& a, double density_ratio, double m
   }
 }
 
-double steady_thrust(const Airframe& a, double lever, double density_ratio, double mach) {
-  return lever_fraction(a, lever) * a.static_thrust * lapse(a, density_ratio, mach);
+double steady_thrust(const Airframe& a, double lever, double density_ratio, double mach,
+                     double tas) {
+  return lever_fraction(a, lever) * a.static_thrust * lapse(a, density_ratio, mach, tas);
 }
 
-double lever_for_thrust(const Airframe& a, double thrust, double density_ratio, double mach) {
-  const double l = lapse(a, density_ratio, mach);
+double lever_for_thrust(const Airframe& a, double thrust, double density_ratio, double mach,
+                        double tas) {
+  const double l = lapse(a, density_ratio, mach, tas);
   if (l <= 0.0) return 1e9;
   const double f = thrust / (a.static_thrust * l);
   return (f - a.idle_fraction) / (1.0 - a.idle_fraction);
 }
 
-void settle_engines(Controls& c, const Airframe& a, double density_ratio, double mach) {
-  const double lapse_factor = lapse(a, density_ratio, mach);
-  for (std::size_t n = 0; n < c.engines.size(); ++n) {
+void settle_engines(Controls& c, const Airframe& a, double density_ratio, double mach,
+                    double tas) {
+  const double lapse_factor = lapse(a, density_ratio, mach, tas);
+  for (std::size_t n = 0; n < engine_count(a); ++n) {
     Engine& e = c.engines[n];
     e.n1 = steady_n1(a, c.lever[n]);
     engine_outputs(a, e, reversing(n, c.lever[n]), lapse_factor);
@@ -348,14 +385,15 @@ void publish_controls(const Controls& c, const Airframe& a, double fuel_kg, VarT
                                  c.brake_pulse[0] || c.brake_pulse[1] ? 1.0 : 0.0});
   vars.set(var::kWheelBrake, brake * kFull);
   vars.set(var::kSpoilerHandle, c.spoiler_handle);
-  vars.set(var::kFlapHandle, kFlapHandle[std::clamp(c.flap_detent, 0, 4)]);
+  vars.set(var::kFlapHandle, flap_handle(c.flap_detent, c.last_detent));
   vars.set(var::kGearHandle, c.gear_down ? kGearHandleDown : 0.0);
   vars.set(var::kGearPosition, c.gear_position * kGearHandleDown);
   vars.set(var::kParkingBrake, c.parking ? 1.0 : 0.0);
   const double capacity = a.tank_gallons * a.fuel_kg_per_gallon;
   vars.set(var::kCentreTank, std::clamp(fuel_kg / capacity, 0.0, 1.0) * kTankUnits);
   vars.set(var::kCentreTankCapacity, a.tank_gallons);
-  for (std::size_t n = 0; n < 3; ++n) vars.set(var::kThrottleLever[n], c.lever[n]);
+  for (std::size_t n = 0; n < kMaxEngines; ++n)
+    vars.set(var::kThrottleLever[n], n < engine_count(a) ? c.lever[n] : 0.0);
   vars.set(var::kAileronTrim, c.aileron_trim);
   vars.set(var::kRudderTrim, c.rudder_trim);
   vars.set(var::kSimAutopilot, c.sim_ap ? 1.0 : 0.0);

@@ -1,7 +1,7 @@
-// The airliner's controls as the host's world keeps them: the surfaces and
+// The aircraft's controls as the host's world keeps them: the surfaces and
 // levers the modules' key events and the `controls` verb set, the flaps
-// and gear that run toward their handles, and the three engines that
-// follow their levers.
+// and gear that run toward their handles, and the engines (three at most,
+// as many as the airframe has) that follow their levers.
 //
 // Surfaces keep the last value set, in the units and sense of their
 // events (elevator + nose down, aileron + rolls left, rudder + nose left,
@@ -89,7 +89,8 @@ struct Controls {
   double stab = 0.0;
   std::array<double, 3> lever{};  // -0.25..1 (lever 2: 0..1)
   double spoiler_handle = 0.0;    // 0..16384
-  int flap_detent = 0;            // 0..4
+  int flap_detent = 0;            // 0..last_detent
+  int last_detent = 4;            // the airframe's last flap detent
   bool gear_down = true;
   std::array<double, 2> brake_axis{};   // 0..1, left and right
   std::array<bool, 2> brake_pulse{};    // full brake this frame
@@ -133,18 +134,26 @@ struct Surfaces {
 };
 Surfaces surfaces(const Controls& c, const Airframe& a);
 
+// Takes the airframe's flap detents: a detent beyond its last goes to the last.
+void fit_airframe(Controls& c, const Airframe& a);
+
 // Engines over `dt`: N1 follows its lever with the spool lag; thrust
-// lapses with the density ratio and Mach; no fuel, no thrust.
-void step_engines(Controls& c, const Airframe& a, double density_ratio, double mach,
+// lapses with the density ratio and with Mach (jets) or the true airspeed
+// `tas`, m/s (turboprops); no fuel, no thrust. Engines beyond the
+// airframe's count stay at zero.
+void step_engines(Controls& c, const Airframe& a, double density_ratio, double mach, double tas,
                   bool fuel, double dt);
 // Thrust of one engine running steady at `lever` (unclamped, for trim).
-double steady_thrust(const Airframe& a, double lever, double density_ratio, double mach);
+double steady_thrust(const Airframe& a, double lever, double density_ratio, double mach,
+                     double tas);
 // The lever that gives `thrust` steady (unclamped).
-double lever_for_thrust(const Airframe& a, double thrust, double density_ratio, double mach);
+double lever_for_thrust(const Airframe& a, double thrust, double density_ratio, double mach,
+                        double tas);
 // N1 of an engine steady at `lever`.
 double steady_n1(const Airframe& a, double lever);
 // Sets every engine to run steady at its lever.
-void settle_engines(Controls& c, const Airframe& a, double density_ratio, double mach);
+void settle_engines(Controls& c, const Airframe& a, double density_ratio, double mach,
+                    double tas);
 
 // The rows of host/vars.cpp the controls own.
 void publish_controls(const Controls& c, const Airframe& a, double fuel_kg, VarTable& vars);

@@ -391,7 +391,7 @@ std::optional<Trim> trim(const Airframe& a, double airspeed, double climb, const
            ", beyond its travel (+-16384)";
     return std::nullopt;
   }
-  t.lever = lever_for_thrust(a, t.thrust / a.engines, density_ratio, mach);
+  t.lever = lever_for_thrust(a, t.thrust / std::max(a.engines, 1), density_ratio, mach, airspeed);
   if (t.lever > 1.0) {
     *why = "trim needs more than full thrust (" +
            frame::format_string("%.0f", t.thrust / 1000.0) + " kN)";

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "frame/numeric.h"
+#include "frame/text.h"
 #include "host/world_model.h"
 #include "host/world_math.h"
 
@@ -23,7 +24,7 @@ constexpr double kBounce = 1.0;  // s airborne before a contact is a new touchdo
 }  // namespace
 
 std::optional<double> WorldModel::engine_value(EngineKey key, int n) const {
-  if (n < 1 || n > 3) return std::nullopt;
+  if (n < 1 || n > 3 || n > airframe_->engines) return std::nullopt;
   const auto i = static_cast<std::size_t>(n - 1);
   const Engine& e = controls_.engines[i];
   switch (key) {
@@ -109,7 +110,8 @@ void WorldModel::step_dynamics(double dt) {
   advance_controls(controls_, *airframe_, dt);
   if (crashed_) return;  // frozen where it hit
   // air_ is the air at alt_: every change of either ends in derive().
-  step_engines(controls_, *airframe_, air_.density / kSeaLevelDensity, mach_, fuel_ > 0.0, dt);
+  step_engines(controls_, *airframe_, air_.density / kSeaLevelDensity, mach_, tas_ / kKmhPerMps,
+               fuel_ > 0.0, dt);
   double burn = 0.0;
   for (const Engine& e : controls_.engines) burn += e.fuel_flow;
   fuel_ = std::max(0.0, fuel_ - burn * dt / 3600.0);
@@ -185,6 +187,22 @@ void WorldModel::sync_dynamics() {
 }
 
 std::optional<std::string> WorldModel::refuse_aircraft(std::span<const Setting> settings) const {
+  // Mass and fuel against the type they will fly with (a type earlier in
+  // the same settings counts).
+  const Airframe* a = airframe_;
+  for (const Setting& s : settings) {
+    if (s.key == WorldKey::kType) {
+      if (dynamics_) return std::string("aircraft type is chosen before dynamics on");
+      a = &airframe_at(s.value);
+    }
+    if (s.key == WorldKey::kMass && (s.value < a->mass_min || s.value > a->mass_max))
+      return "the " + std::string(a->name) + "'s mass takes " +
+             frame::format_string("%.0f to %.0f", a->mass_min, a->mass_max) + " kg";
+    const double capacity = a->tank_gallons * a->fuel_kg_per_gallon;
+    if (s.key == WorldKey::kFuel && s.value > capacity)
+      return "the " + std::string(a->name) + "'s tank takes at most " +
+             frame::format_string("%.0f", capacity) + " kg";
+  }
   if (!dynamics_) return std::nullopt;
   for (const Setting& s : settings)
     if (s.key == WorldKey::kGs || s.key == WorldKey::kTrack)
@@ -259,6 +277,8 @@ void WorldModel::set_dynamic(std::span<const Setting> settings) {
       case WorldKey::kTerrain:
         terrain_ = v;
         break;
+      case WorldKey::kType:
+        break;  // refused with dynamics on (refuse_aircraft)
       default:
         rest.push_back(s);  // what both modes share
         break;
@@ -326,7 +346,7 @@ bool WorldModel::set_dynamics(bool on, std::string* why) {
   dynamics_ = true;
   if (on_ground_) {
     rest_on_ground();
-    settle_engines(controls_, *airframe_, air_.density / kSeaLevelDensity, 0.0);
+    settle_engines(controls_, *airframe_, air_.density / kSeaLevelDensity, 0.0, 0.0);
     derive();
     return true;
   }
@@ -370,7 +390,7 @@ bool WorldModel::trim(std::string* why) {
               {ControlKey::kRudder, 0.0},           {ControlKey::kThrottle1, t->lever},
               {ControlKey::kThrottle2, t->lever},   {ControlKey::kThrottle3, t->lever}};
   host::set_controls(controls_, c);
-  settle_engines(controls_, *airframe_, sigma, speed / air_.sound_speed);
+  settle_engines(controls_, *airframe_, sigma, speed / air_.sound_speed, speed);
   derive();
   return true;
 }

@@ -68,10 +68,11 @@ constexpr KeyInfo kKeys[] = {
     {"adf1_signal", WorldKey::kAdf1Signal, false, 0.0, 0.0},
     {"adf2_bearing", WorldKey::kAdf2Bearing, false, 0.0, 0.0},
     {"adf2_signal", WorldKey::kAdf2Signal, false, 0.0, 0.0},
-    {"mass", WorldKey::kMass, true, 30000.0, 120000.0},
+    {"mass", WorldKey::kMass, true, 10000.0, 120000.0},  // each type its own range
     {"fuel", WorldKey::kFuel, true, 0.0, 39500.0},
     {"cg", WorldKey::kCg, true, 15.0, 40.0},
     {"sim_ap", WorldKey::kSimAp, true, 0.0, 1.0},
+    {"type", WorldKey::kType, true, 0.0, 0.0},  // a name (host/airframe.h)
     {"alpha", WorldKey::kAlpha, false, 0.0, 0.0},
     {"beta", WorldKey::kBeta, false, 0.0, 0.0},
     {"p", WorldKey::kP, false, 0.0, 0.0},
@@ -226,6 +227,15 @@ bool parse_aircraft(std::span<const std::string> words, std::vector<Setting>* ou
       return false;
     }
     double v = 0.0;
+    if (k->key == WorldKey::kType) {
+      const int type = airframe_index(words[i + 1]);
+      if (type < 0) {
+        *error = "type takes " + airframe_names() + ", not '" + words[i + 1] + "'";
+        return false;
+      }
+      settings.push_back(Setting{k->key, static_cast<double>(type)});
+      continue;
+    }
     if (!number_in(words[i], words[i + 1], k->lo, k->hi, &v, error)) return false;
     if (k->key == WorldKey::kOnGround && v != 0.0 && v != 1.0) {
       *error = "on_ground takes 0 or 1";
@@ -894,6 +904,15 @@ void WorldModel::set_aircraft(std::span<const Setting> settings) {
       case WorldKey::kSimAp:
         controls_.sim_ap = v != 0.0;
         break;
+      case WorldKey::kType: {
+        // The type's table with its own mass, fuel and cg.
+        airframe_ = &airframe_at(v);
+        zero_fuel_mass_ = airframe_->zero_fuel_mass;
+        fuel_ = airframe_->fuel_mass;
+        cg_ = airframe_->cg;
+        fit_airframe(controls_, *airframe_);
+        break;
+      }
       default:
         break;  // read-only keys never get here
     }
@@ -1076,6 +1095,8 @@ double WorldModel::value(WorldKey key) const {
       return cg_;
     case WorldKey::kSimAp:
       return controls_.sim_ap ? 1.0 : 0.0;
+    case WorldKey::kType:
+      return static_cast<double>(airframe_index(airframe_->name));
     case WorldKey::kAlpha:
       return dynamics_ ? deg(outputs_.alpha) : 0.0;
     case WorldKey::kBeta:

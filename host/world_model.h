@@ -52,7 +52,7 @@ enum class WorldKey {
   kTurnRate, kDrift, kOat, kPressure, kDensity, kSoundSpeed, kQnh, kTempOffset,
   kAdf1Bearing, kAdf1Signal, kAdf2Bearing, kAdf2Signal,
   // the flight dynamics: settable
-  kMass, kFuel, kCg, kSimAp,
+  kMass, kFuel, kCg, kSimAp, kType,
   // read only
   kAlpha, kBeta, kP, kQ, kR, kNz, kElevator, kAileron, kRudder, kStab, kSpoilers, kFlaps,
   kGear, kDynamics, kCrashed, kTouchdownVs,
@@ -200,7 +200,8 @@ class WorldModel final : public World {
   // present airspeed and vertical speed, stabilizer kept; false with the
   // reason (also in kinematics).
   bool trim(std::string* why);
-  // Why these settings or `fly` cannot be taken in this mode, or nullopt.
+  // Why these settings or `fly` cannot be taken in this mode, or nullopt
+  // (also a mass or fuel beyond what the aircraft type takes).
   std::optional<std::string> refuse_aircraft(std::span<const Setting> settings) const;
   std::optional<std::string> refuse_fly() const;
   // The pilot's controls (`controls`), both modes.

@@ -187,6 +187,14 @@ TEST(DynamicsVerbs, MalformedOrRefusedLinesAreScriptErrors) {
       {kDyn, "aircraft ias 1500\ntrim", "thrust"},
       {kDyn, "aircraft vs -60\ntrim", "idle"},
       {"aircraft alt 3000 ias 150 heading 0\n", "dynamics on", "stall"},
+      {"", "aircraft type glider", "type takes airliner twin"},
+      {"", "aircraft type", "aircraft"},
+      {kDyn, "aircraft type twin", "before dynamics on"},
+      {kDyn, "aircraft type airliner", "before dynamics on"},
+      {"", "aircraft mass 20000", "airliner's mass takes 30000 to 120000"},
+      {"", "aircraft type twin mass 30000", "twin's mass takes 12000 to 24000"},
+      {"aircraft type twin\n", "aircraft mass 11000", "twin's mass"},
+      {"", "aircraft type twin fuel 6000", "twin's tank takes at most 4862 kg"},
   };
   for (const Case& c : cases) {
     const std::string script = std::string("# first\n") + c.before + c.line + "\n";
@@ -227,6 +235,33 @@ TEST(DynamicsVerbs, DynamicsTrimControlsAndTheNewWorldKeys) {
       "expect world dynamics == 0\n"
       "seconds 1\n"
       "expect world crashed == 0\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The twin picked before dynamics on: its own mass, fuel and two engines;
+// back in kinematics the airliner again, with its own.
+TEST(DynamicsVerbs, AircraftTypePicksTheTable) {
+  const Outcome r = run(
+      "expect world type == 0\n"
+      "aircraft type twin alt 3000 ias 340 heading 0\n"
+      "expect world type == 1\n"
+      "expect world mass == 17500\n"
+      "expect world fuel == 3500\n"
+      "expect var 290 == 1600\n"
+      "controls gear up\n"
+      "seconds 11\n"
+      "dynamics on\n"
+      "expect world n1 2 > 60\n"
+      "expect world throttle 3 == 0\n"
+      "expect world thrust 3 == 0\n"
+      "expect var 578 == 0\n"
+      "seconds 10\n"
+      "expect world ias ~ 340 0.5\n"
+      "dynamics off\n"
+      "aircraft type airliner\n"
+      "expect world type == 0\n"
+      "expect world mass == 60000\n"
+      "expect world fuel == 20000\n");
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
