@@ -132,13 +132,13 @@ constexpr std::array kCatalogue{
     VarInfo{var::kSpoilerHandle, "spoiler handle", "0..16384",
             "event 65786 sets it, 65589 toggles retracted/full", 0.0, "world"},
     VarInfo{var::kFlapHandle, "flap handle", "0..16383",
-            "detents 0..4 at 0, 4096, 8192, 12288, 16383: events 65595, 65597, 65599, 65601, "
-            "65603; 65758 one down, 65759 one up",
+            "detents 0..4 at 0, 4096, 8192, 12288, 16383 (the twin: 0..3 at 0, 5461, 10922, "
+            "16383): events 65595, 65597, 65599, 65601, 65603 (full); 65758 one down, 65759 one up",
             0.0, "world"},
     VarInfo{var::kGearHandle, "gear handle", "0/16383",
             "0 up, 16383 down: events 66079 up, 66080 down", 16383.0, "world"},
-    VarInfo{var::kGearPosition, "gear position", "0..16383", "0 up .. 16383 down, 10 s each way",
-            16383.0, "world"},
+    VarInfo{var::kGearPosition, "gear position", "0..16383",
+            "0 up .. 16383 down, 10 s each way (the twin: 8 s)", 16383.0, "world"},
     VarInfo{var::kUnitSetting, "unit setting", "code",
             "2: metric with metres (74 in metres), else feet; `var 335 2` sets it", 0.0,
             "setting"},
@@ -176,7 +176,7 @@ constexpr std::array kCatalogue{
     VarInfo{var::kThrottleLever[1], "throttle lever 2", "fraction",
             "0..1: event 65821; no reverse", 0.0, "world"},
     VarInfo{var::kThrottleLever[2], "throttle lever 3", "fraction",
-            "as 558: events 65822 and 65976", 0.0, "world"},
+            "as 558: events 65822 and 65976; 0 for the twin (two engines)", 0.0, "world"},
     VarInfo{var::kSimTime, "sim time, s", "seconds",
             "simulated seconds since start, double; stops while paused", 0.0, "time"},
     VarInfo{var::kRadioHeight, "radio height", "metres", "height above the terrain", 0.0,
@@ -196,7 +196,8 @@ constexpr std::array kCatalogue{
             0x2150, "world"},
     VarInfo{var::kNav2Gs, "NAV2 glide slope", "-119..119", "as 41", 0.0, "world"},
     VarInfo{var::kFlapAngle, "flap angle", "degrees",
-            "0/15/28/36/45 at detents 0..4, moving 1.5 deg/s", 0.0, "world"},
+            "0/15/28/36/45 at detents 0..4, moving 1.5 deg/s (the twin: 0/15/30/38, 2 deg/s)",
+            0.0, "world"},
 };
 
 static_assert(std::is_sorted(kCatalogue.begin(), kCatalogue.end(),

@@ -590,6 +590,72 @@ TEST(Dynamics, TheModulesInnerLoopsAreStableOnTheseSigns) {
 namespace host {
 namespace {
 
+// A sketch of the twin's autopilot as it reads the catalogue rows and sends
+// its events: roll on the gyro bank (79, + left wing down) at gains 1750
+// and 350 x 2.5 x its rate, aileron limited to 60 %; pitch on 77 (+ nose
+// down) at 15000 a degree, 30 x 25 x its rate and an integrator stepping
+// 50/3 a frame; the elevator trim (65706) stepped by 4.5 while the
+// elevator (317, + nose up) stands beyond 112. Flown at 18 and 60 frames
+// per second, the twin holds its bank and pitch and trims the elevator out.
+TEST(Dynamics, TheTwinsAutopilotLoopsHoldItOnTheseSigns) {
+  for (double fps : {18.0, 60.0}) {
+    Flight f(fps);
+    f.start(kTwin.cruise);
+    const double dt = 1.0 / fps;
+    const double roll_offset = -f.vars.get(313), pitch_offset = -f.vars.get(317);
+    const double pitch_ref = f.vars.get(77);
+    double bank_prev = 0.0, pitch_prev = pitch_ref, bank_rate = 0.0, pitch_rate = 0.0;
+    double roll_i = 0.0, pitch_i = 0.0, elev_filtered = f.vars.get(317);
+    double bank_cmd = 15.0;  // left wing down
+    double worst_pitch = 0.0;
+    f.run(120.0, [&](double t) {
+      if (t > 60.0) bank_cmd = -15.0;
+      double bank = f.vars.get(79);
+      if (bank > 180.0) bank -= 360.0;
+      if (bank != bank_prev) bank_rate = std::clamp((bank - bank_prev) / dt * 2.5, -148.0, 148.0);
+      bank_prev = bank;
+      const double e_r = bank - bank_cmd;
+      roll_i = std::clamp(roll_i + 10.0 * e_r * 0.001, -10.0, 10.0);
+      const double limit = 60.0 * 163.84;
+      f.event(65695, std::trunc(std::clamp(roll_offset - (roll_i + e_r) * 1750.0 -
+                                               350.0 * bank_rate,
+                                           -limit, limit)));
+
+      const double pitch = f.vars.get(77);
+      if (pitch != pitch_prev)
+        pitch_rate = std::clamp(25.0 * (pitch - pitch_prev) / dt, -50.0, 50.0);
+      pitch_prev = pitch;
+      const double e_p = pitch - pitch_ref;
+      pitch_i = std::clamp(pitch_i + 50.0 * e_p / 3.0, -8000.0, 8000.0);
+      f.event(65694, std::trunc(std::clamp(pitch_offset - e_p * 15000.0 - pitch_i -
+                                               30.0 * pitch_rate,
+                                           -16384.0, 16384.0)));
+
+      const double elevator = f.vars.get(317);
+      elev_filtered += (elevator - elev_filtered) * 0.005;
+      const double factor = std::fabs(elevator) < 800.0 ? 0.3 : 1.0;
+      if (elev_filtered > 112.0 && elevator > 112.0)
+        f.event(65706, std::trunc(f.vars.get(318) + 4.5 * factor));
+      if (elev_filtered < -112.0 && elevator < -112.0)
+        f.event(65706, std::trunc(f.vars.get(318) - 4.5 * factor));
+      if (t > 20.0) worst_pitch = std::max(worst_pitch, std::fabs(pitch - pitch_ref));
+      if (std::fabs(t - 60.0) < dt / 2) {
+        EXPECT_NEAR(bank, 15.0, 2.0) << fps;
+      }
+    });
+    double bank = f.vars.get(79);
+    if (bank > 180.0) bank -= 360.0;
+    std::printf("twin autopilot at %.0f fps: bank %.2f, pitch %.2f (ref %.2f), worst %.2f, "
+                "elevator %.0f, trim %.0f\n",
+                fps, bank, f.vars.get(77), pitch_ref, worst_pitch, f.vars.get(317),
+                f.vars.get(318));
+    EXPECT_NEAR(bank, -15.0, 2.0) << fps;
+    EXPECT_LT(worst_pitch, 0.5) << fps;
+    EXPECT_LT(std::fabs(f.w(WorldKey::kP)), 1.0) << fps;
+    EXPECT_LT(std::fabs(f.w(WorldKey::kQ)), 1.0) << fps;
+  }
+}
+
 // The aerodynamics one input at a time against a neutral point: the sense
 // of every derivative, the stall and the drag rise.
 TEST(Aerodynamics, EachInputActsInItsSense) {
