@@ -32,6 +32,14 @@ add_test(NAME scenario/examples/hand-flight.gh
     -P ${PROJECT_SOURCE_DIR}/tests/world/run_plot.cmake)
 set_tests_properties(scenario/examples/hand-flight.gh PROPERTIES LABELS scenario)
 
+# The twin turboprop takes off, climbs and cruises, and plots it.
+add_test(NAME scenario/examples/twin-flight.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/twin-flight.gh -DPLOT=twin-flight.svg
+    -DOUT=${CMAKE_CURRENT_BINARY_DIR}/twin-flight-out
+    -P ${PROJECT_SOURCE_DIR}/tests/world/run_plot.cmake)
+set_tests_properties(scenario/examples/twin-flight.gh PROPERTIES LABELS scenario)
+
 # The strip chart on 10^5 frames of 10 values (built, not run by CTest).
 add_executable(plot_bench ${PROJECT_SOURCE_DIR}/tests/bench/plot_bench.cpp
   ${PROJECT_SOURCE_DIR}/host/strip_chart.cpp)
