@@ -35,3 +35,10 @@ add_test(NAME bench/twin_panel
     --per-gauge --modules ${GAU_MODULE_DIR})
 set_tests_properties(bench/twin_panel PROPERTIES
   PASS_REGULAR_EXPRESSION "\\(all 101 placements\\)" LABELS scenario)
+
+# The example of the module's frame, run as a scenario.
+add_test(NAME scenario/examples/twin_panel.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/twin_panel.gh -DEXPECTED=0
+    -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
+set_tests_properties(scenario/examples/twin_panel.gh PROPERTIES LABELS scenario)
