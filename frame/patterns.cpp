@@ -94,9 +94,11 @@ double drum_show(const DrumValues& d, int k) {
   return a + b - 900.0;
 }
 
-Elem toggle(GaugeDef& g, const std::string& label, int& pos, Box box) {
+Elem toggle(GaugeDef& g, const std::string& label, int& pos, Box box, int on_picture) {
   g.begin_control();
-  Elem e = g.icon(label, 2, [&pos] { return pos != 0 ? 1.0 : 0.0; });
+  if (on_picture < 1) on_picture = 1;
+  const double on = on_picture;
+  Elem e = g.icon(label, static_cast<u32>(on_picture) + 1, [&pos, on] { return pos != 0 ? on : 0.0; });
   AreaOptions opt;
   opt.box = box;
   g.area(label, opt, [&pos](u32) { pos = pos != 0 ? 0 : 1; });

@@ -227,7 +227,7 @@ int soak(const Args& a, const std::string& modules) {
     return kUsageError;
   }
   std::vector<std::string> names(a.positional.begin() + 1, a.positional.end());
-  if (names.empty()) names = {"navcomplex", "airdata", "radiopanel"};
+  if (names.empty()) names = {"navcomplex", "airdata", "radiopanel", "twinpanel"};
   host::SoakInventory inventory;
   std::string why;
   if (!host::soak_inventory(modules, names, &inventory, &why)) {

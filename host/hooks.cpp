@@ -76,6 +76,23 @@ GAUGEHOST_EXPORT const gau_sound_device* gaugehost_sound_device() {
   return h != nullptr ? h->recorder().device() : nullptr;
 }
 
+
+// The keyboard hooks of the host's thread (host/keyboard.h); without a host
+// nothing installs.
+GAUGEHOST_EXPORT void* gaugehost_keyhook_install(gaugehost_keyhook_proc proc) {
+  host::Host* h = host::Host::current();
+  return h != nullptr ? h->keyboard().install(proc) : nullptr;
+}
+GAUGEHOST_EXPORT int gaugehost_keyhook_remove(void* hook) {
+  host::Host* h = host::Host::current();
+  return h != nullptr && h->keyboard().remove(hook) ? 1 : 0;
+}
+GAUGEHOST_EXPORT std::intptr_t gaugehost_keyhook_next(void* hook, int code, std::uintptr_t wparam,
+                                                      std::intptr_t lparam) {
+  host::Host* h = host::Host::current();
+  return h != nullptr ? h->keyboard().next(hook, code, wparam, lparam) : 0;
+}
+
 }  // extern "C"
 
 // The exported functions must match the types the modules call them by.
@@ -87,3 +104,6 @@ static_assert(std::is_same_v<decltype(&gaugehost_describe), gaugehost_describe_f
 static_assert(std::is_same_v<decltype(&gaugehost_virtual_joysticks_only),
                              gaugehost_virtual_joysticks_only_fn>);
 static_assert(std::is_same_v<decltype(&gaugehost_sound_device), gaugehost_sound_device_fn>);
+static_assert(std::is_same_v<decltype(&gaugehost_keyhook_install), gaugehost_keyhook_install_fn>);
+static_assert(std::is_same_v<decltype(&gaugehost_keyhook_remove), gaugehost_keyhook_remove_fn>);
+static_assert(std::is_same_v<decltype(&gaugehost_keyhook_next), gaugehost_keyhook_next_fn>);

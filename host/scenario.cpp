@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 
@@ -17,6 +18,7 @@
 #include "platform/platform.h"
 #include "sound/generated.h"
 #include "sound/sound.h"
+#include "twin/sound_files.h"
 
 namespace host {
 namespace {
@@ -48,6 +50,7 @@ constexpr VerbName kVerbs[] = {
     {"sound", Verb::kSound},
     {"wind", Verb::kWind},
     {"record", Verb::kRecord},     {"plot", Verb::kPlot},
+    {"keyboard", Verb::kKeyboard},
 };
 
 struct WhatName {
@@ -62,6 +65,7 @@ constexpr WhatName kWhats[] = {
     {"counter", What::Kind::kCounter},
     {"sound", What::Kind::kSound},
     {"ini", What::Kind::kIni},
+    {"keyboard", What::Kind::kKeyboard},
 };
 
 bool gauge_what(What::Kind k) {
@@ -75,6 +79,54 @@ std::string join(const std::vector<std::string>& w, std::size_t begin, std::size
     s += w[i];
   }
   return s;
+}
+
+// One key message as a hook receives it.
+struct KeyMessage {
+  int code = 0;
+  std::uint32_t wparam = 0;
+  std::uint32_t lparam = 0;
+};
+
+// keyboard down|up SCAN [repeat N] [alt], keyboard raw CODE WPARAM LPARAM.
+bool parse_keyboard(const std::vector<std::string>& w, KeyMessage* m, std::string* error) {
+  const std::string sub = w.empty() ? std::string() : w[0];
+  if (sub == "raw" && w.size() == 4) {
+    const auto code = parse_integer(w[1], INT32_MIN, INT32_MAX);
+    // Words of 32 bits, also written as negative numbers (two's complement).
+    const auto wparam = parse_integer(w[2], INT32_MIN, UINT32_MAX);
+    const auto lparam = parse_integer(w[3], INT32_MIN, UINT32_MAX);
+    if (code && wparam && lparam) {
+      m->code = static_cast<int>(*code);
+      m->wparam = static_cast<std::uint32_t>(*wparam);
+      m->lparam = static_cast<std::uint32_t>(*lparam);
+      return true;
+    }
+  } else if ((sub == "down" || sub == "up") && w.size() >= 2) {
+    const auto scan = parse_integer(w[1], 0, 255);
+    std::int64_t repeat = 1;
+    bool alt = false;
+    bool ok = scan.has_value();
+    for (std::size_t i = 2; ok && i < w.size(); ++i) {
+      if (w[i] == "alt") {
+        alt = true;
+      } else if (w[i] == "repeat" && i + 1 < w.size()) {
+        const auto n = parse_integer(w[++i], 0, 0xFFFF);
+        ok = n.has_value();
+        if (ok) repeat = *n;
+      } else {
+        ok = false;
+      }
+    }
+    if (ok) {
+      m->code = 0;
+      m->lparam = key_lparam(static_cast<std::uint32_t>(*scan), sub == "up",
+                             static_cast<std::uint32_t>(repeat), alt);
+      return true;
+    }
+  }
+  *error = "keyboard takes down|up SCAN [repeat N] [alt], or raw CODE WPARAM LPARAM";
+  return false;
 }
 
 constexpr const char* kSoundKeys[] = {"playing", "looping", "volume", "cursor", "size", "starts"};
@@ -119,7 +171,7 @@ bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std
   if (begin >= end) {
     *error =
         "missing what to look at (var, elem, text, hidden, reg, named, key, keys, window, slot, "
-        "world, counter, sound, ini)";
+        "world, counter, sound, ini, keyboard)";
     return false;
   }
   const WhatName* found = nullptr;
@@ -176,6 +228,12 @@ bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std
     }
   } else if (what.kind == What::Kind::kSound) {
     if (!parse_sound_what(w, begin + 1, end, &what, error)) return false;
+  } else if (what.kind == What::Kind::kKeyboard) {
+    if (n != 1 || (w[begin + 1] != "hooks" && w[begin + 1] != "passed")) {
+      *error = "keyboard takes hooks or passed";
+      return false;
+    }
+    what.name = w[begin + 1];
   } else if (what.kind == What::Kind::kIni) {
     if (n != 3) {
       *error = "ini takes PATH SECTION KEY";
@@ -631,6 +689,11 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
     case Verb::kSound:
       if (!parse_sound_command(w, c, error)) return false;
       break;
+    case Verb::kKeyboard: {
+      KeyMessage m;
+      if (!parse_keyboard(w, &m, error)) return false;
+      break;
+    }
     case Verb::kRealtime:
       if (!want(w, 1, 1, "realtime takes on or off", error)) return false;
       if (w[0] != "on" && w[0] != "off") {
@@ -894,6 +957,10 @@ bool Runner::evaluate(const Command& c, const What& w, Value* out) {
       return counter_value(c, w, out);
     case What::Kind::kSound:
       return sound_value(c, w, out);
+    case What::Kind::kKeyboard:
+      *out = Value::of(w.name == "hooks" ? static_cast<double>(host_.keyboard().hooks())
+                                         : static_cast<double>(host_.keyboard().passed()));
+      return true;
     case What::Kind::kIni: {
       std::string relative;
       if (!sim_relative(w.file, &relative))
@@ -1292,7 +1359,29 @@ bool Runner::sound_command(const Command& c) {
       if (path.empty() || !platform::write_file_atomic(path, sound::generated_sound(i)))
         return error(c, "cannot write " + given);
     }
+    // The twin module's three, where GauSound looks.
+    for (const twin::TwinSoundFile& f : twin::kTwinSoundFiles) {
+      std::string relative;
+      const std::string path = sim_relative(f.path, &relative)
+                                   ? platform::module_path_for_writing(relative)
+                                   : std::string();
+      if (path.empty() || !platform::write_file_atomic(path, sound::generated_tone(f.tone_hz)))
+        return error(c, std::string("cannot write ") + f.path);
+    }
   }
+  return true;
+}
+
+bool Runner::keyboard_command(const Command& c) {
+  KeyMessage m;
+  std::string why;
+  if (!parse_keyboard(c.args, &m, &why)) return error(c, why);
+  // Between frames, as the simulator's message loop runs between its panel
+  // updates: the start first, as for a click; after a kill no hook is left.
+  if (panel_.state() == Panel::State::kIdle && !panel_.start(&why)) return error(c, why);
+  begin_calls(host_);
+  host_.keyboard().deliver(m.code, m.wparam,
+                           static_cast<std::intptr_t>(static_cast<std::int32_t>(m.lparam)));
   return true;
 }
 
@@ -1437,6 +1526,8 @@ bool Runner::execute(const Command& c) {
       return true;
     case Verb::kSound:
       return sound_command(c);
+    case Verb::kKeyboard:
+      return keyboard_command(c);
     case Verb::kRecord:
       return record(c);
     case Verb::kPlot:

@@ -61,18 +61,21 @@ enum class Verb {
   kWind,
   kRecord,
   kPlot,
+  kKeyboard,
 };
 
 // What print and expect look at.
 struct What {
   enum class Kind { kVar, kElem, kText, kHidden, kReg, kNamed, kKey, kKeys, kWindow, kSlot,
-                    kWorld, kCounter, kSound, kIni };
+                    kWorld, kCounter, kSound, kIni,
+                    kKeyboard };
   Kind kind = Kind::kVar;
   std::uint32_t id = 0;  // var, key, keys, window, slot; world LEGKEY N: the leg N;
                          // sound N KEY: N; sound calls OP: the operation
   std::string gauge;     // elem, text, hidden, counter
   std::string element;   // as written; "" = the first element with a value; counter: FIELD
-  std::string name;      // reg, named, world (KEY or LEGKEY); sound: KEY, calls or open
+  std::string name;      // reg, named, world (KEY or LEGKEY); sound: KEY, calls or open;
+                         // keyboard: hooks or passed
   std::string text;      // the words as written, for output
   std::string file;      // ini: PATH below the simulator folder
   std::string section;   // ini: SECTION (the key is `name`)
@@ -157,6 +160,8 @@ class Runner {
   bool world_command(const Command& c);
   // sound device|fail|cursor|files|trace.
   bool sound_command(const Command& c);
+  // keyboard down|up SCAN [repeat N] [alt], keyboard raw CODE WPARAM LPARAM.
+  bool keyboard_command(const Command& c);
   // sound N KEY, sound calls OP, sound open.
   bool sound_value(const Command& c, const What& w, Value* out);
   // With `sound trace on`: the starts and stops of the last command.

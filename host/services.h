@@ -11,6 +11,7 @@
 
 #include "frame/host.h"
 #include "host/events.h"
+#include "host/keyboard.h"
 #include "host/names.h"
 #include "host/units.h"
 #include "host/sound_recorder.h"
@@ -59,6 +60,7 @@ class Host {
   KeyLog& keys() { return keys_; }
   Windows& windows() { return windows_; }
   SoundRecorder& recorder() { return recorder_; }
+  Keyboard& keyboard() { return keyboard_; }
   const std::array<std::uint64_t, kListServiceCount>& list_calls() const { return list_calls_; }
 
   // Not owned; null: no world model.
@@ -87,6 +89,7 @@ class Host {
   KeyLog keys_;
   Windows windows_;
   SoundRecorder recorder_;
+  Keyboard keyboard_;
   World* world_ = nullptr;
   std::array<std::uint64_t, kListServiceCount> list_calls_{};
   mutable std::vector<bool> looked_up_ = std::vector<bool>(VarTable::kMaxId + 1u);

@@ -154,9 +154,28 @@ bool soak_inventory(const std::string& modules_dir, const std::vector<std::strin
   return true;
 }
 
+// A key message as a hook receives it: mostly code 0, the keys the hooks
+// know (Ctrl, both Shifts, Alt, Z) among any others, any repeat count,
+// pressed or released, now and then a code a hook must only pass on.
+std::string key_message(Random& r) {
+  static constexpr std::uint32_t kScans[] = {29, 42, 54, 56, 44, 44};
+  const std::uint32_t scan = r.chance(0.7) ? kScans[r.below(std::size(kScans))]
+                                           : static_cast<std::uint32_t>(r.below(256));
+  const std::uint32_t repeat = static_cast<std::uint32_t>(r.chance(0.8) ? r.between(0, 3)
+                                                                        : r.below(0x10000));
+  std::uint32_t lparam = repeat | (scan << 16);
+  if (r.chance(0.2)) lparam |= 1u << 29;
+  if (r.chance(0.4)) lparam |= 3u << 30;
+  const int code = r.chance(0.8) ? 0 : static_cast<int>(r.below(8)) - 2;
+  return frame::format_string("keyboard raw %d %u %u", code,
+                              static_cast<unsigned>(r.below(256)), static_cast<unsigned>(lparam));
+}
+
 std::string soak_script(const SoakInventory& inv, std::uint64_t seed, std::uint64_t frames) {
   Random r(seed);
   Random sound_r(seed ^ 0x5D0B5EEDu);
+  // Keys typed between frames come from a stream of their own too.
+  Random key_r(seed ^ 0x6B3E7A11u);
   std::string s;
   auto line = [&s](const std::string& l) { s.append(l).push_back('\n'); };
   std::string modules;
@@ -240,6 +259,7 @@ std::string soak_script(const SoakInventory& inv, std::uint64_t seed, std::uint6
       else
         line("publish " + name + (r.chance(0.8) ? " 0x21 " : " 0x22 ") + hostile_value(r));
     } else if (pick < 85) {
+      if (key_r.chance(0.3)) line(key_message(key_r));
       const std::uint64_t n = r.between(1, 20);
       line(frame::format_string("frames %llu", static_cast<unsigned long long>(n)));
       done += n;

@@ -155,6 +155,13 @@ constexpr std::array kCatalogue{
             15.0 / 256.0, "world"},
     VarInfo{var::kMarker, "marker beacon", "code", "0 none, 1 outer, 2 middle, 3 inner", 0.0,
             "world"},
+    VarInfo{var::kGeneratorSwitch, "generator switch", "0/1",
+            "the twin's second power source: its integer part counts toward DC power", 0.0,
+            "setting"},
+    VarInfo{var::kBatteryMaster, "battery master", "0/1",
+            "the twin's battery master switch; 1 so that a scenario starts powered, as 753 "
+            "does",
+            1.0, "setting"},
     VarInfo{var::kNav1Rmi, "NAV1 RMI bearing", "degrees",
             "bearing of the station relative to the heading, 0..360; 0 when nothing is "
             "received",

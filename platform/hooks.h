@@ -19,6 +19,12 @@
 //   gaugehost_sound_device    the sound output the modules play through (a
 //                             table of platform/sound_device.h); absent or
 //                             returning null: the platform's own
+//   gaugehost_keyhook_install, gaugehost_keyhook_remove, gaugehost_keyhook_next
+//                             a keyboard hook on the host's thread
+//                             (platform/keyhook.h): install returns a handle
+//                             (null on failure), remove takes it away, next
+//                             passes a message on along the chain; absent
+//                             (only the three together count): no hook
 #pragma once
 
 #include <cstdint>
@@ -32,6 +38,12 @@ using gaugehost_name_suffix_fn = const char* (*)();
 using gaugehost_describe_fn = void (*)(const void* record, const char* label, const char* meaning);
 using gaugehost_virtual_joysticks_only_fn = int (*)();
 using gaugehost_sound_device_fn = const gau_sound_device* (*)();
+using gaugehost_keyhook_proc = std::intptr_t (*)(int code, std::uintptr_t wparam,
+                                                 std::intptr_t lparam);
+using gaugehost_keyhook_install_fn = void* (*)(gaugehost_keyhook_proc proc);
+using gaugehost_keyhook_remove_fn = int (*)(void* hook);
+using gaugehost_keyhook_next_fn = std::intptr_t (*)(void* hook, int code, std::uintptr_t wparam,
+                                                    std::intptr_t lparam);
 }
 
 #define GAUGEHOST_SIM_ROOT "gaugehost_sim_root"
@@ -41,3 +53,6 @@ using gaugehost_sound_device_fn = const gau_sound_device* (*)();
 #define GAUGEHOST_DESCRIBE "gaugehost_describe"
 #define GAUGEHOST_VIRTUAL_JOYSTICKS_ONLY "gaugehost_virtual_joysticks_only"
 #define GAUGEHOST_SOUND_DEVICE "gaugehost_sound_device"
+#define GAUGEHOST_KEYHOOK_INSTALL "gaugehost_keyhook_install"
+#define GAUGEHOST_KEYHOOK_REMOVE "gaugehost_keyhook_remove"
+#define GAUGEHOST_KEYHOOK_NEXT "gaugehost_keyhook_next"

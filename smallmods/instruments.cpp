@@ -78,12 +78,14 @@ void mach_indicator_step(MachIndicator& s, double mach_units) {
 
 double mach_needle(const MachIndicator& s) { return frame::limit(s.mach, kMachLo, kMachHi, kMachLo); }
 
-void define_mach_indicator(frame::Module& m, MachIndicator& s) {
+void define_mach_indicator(frame::Module& m, MachIndicator& s, const char* pointer_meaning) {
   frame::GaugeDef& g = m.gauge("MACH_Indicator");
   frame::needle(g, "mach", frame::format_string("Mach, %g..%g", kMachLo, kMachHi),
                 [&s] { return mach_needle(s); });
   frame::needle(g, "critical_mach",
-                frame::format_string("critical Mach pointer (%.2f)", s.critical_mach),
+                pointer_meaning != nullptr
+                    ? std::string(pointer_meaning)
+                    : frame::format_string("critical Mach pointer (%.2f)", s.critical_mach),
                 [&s] { return s.critical_mach; });
   g.every_frame([&s] { mach_indicator_step(s, frame::read_var(s.mach_var)); });
 }

@@ -101,7 +101,10 @@ struct MachIndicator {
 };
 void mach_indicator_step(MachIndicator& s, double mach_units);
 double mach_needle(const MachIndicator& s);
-void define_mach_indicator(frame::Module& m, MachIndicator& s);
+// `pointer_meaning` describes the second pointer where the module does not
+// fix it (null: "critical Mach pointer (VALUE)").
+void define_mach_indicator(frame::Module& m, MachIndicator& s,
+                           const char* pointer_meaning = nullptr);
 
 // Vertical-speed indicator VAR_30 ------------------------------------------------
 

@@ -19,8 +19,10 @@ double warning_tone_hz(int i) {
   return i >= 0 && i < static_cast<int>(kToneHz.size()) ? kToneHz[static_cast<std::size_t>(i)] : 0.0;
 }
 
+std::string generated_tone(double hz) { return tone_wave(hz, 1.0, kToneAmplitude); }
+
 std::string generated_sound(int i) {
-  if (i >= 0 && i < 8) return tone_wave(kToneHz[static_cast<std::size_t>(i)], 1.0, kToneAmplitude);
+  if (i >= 0 && i < 8) return generated_tone(kToneHz[static_cast<std::size_t>(i)]);
   if (i >= 8 && i < 12) return click_wave(static_cast<std::uint32_t>(i), kClickBytes);
   return {};
 }

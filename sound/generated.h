@@ -12,6 +12,8 @@ namespace sound {
 double warning_tone_hz(int i);
 // Peak amplitude of the warning tones, of full scale.
 inline constexpr double kToneAmplitude = 0.5;
+// A warning tone of `hz` as we ship them: one second at kToneAmplitude.
+std::string generated_tone(double hz);
 // The WAVE file of table entry i (0..11); empty for another i.
 std::string generated_sound(int i);
 

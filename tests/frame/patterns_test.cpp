@@ -148,8 +148,9 @@ class PatternGauges : public ::testing::Test {
  protected:
   PatternGauges()
       : m({{"toggle", 15}, {"guarded", 15}, {"spring", 15}, {"select", 15}, {"knob", 80},
-           {"lamp", 40}, {"drum", 80}, {"text", 60}}) {
+           {"lamp", 40}, {"drum", 80}, {"text", 60}, {"toggle_0_2", 15}}) {
     toggle(m.gauge("toggle"), "sw", sw);
+    toggle(m.gauge("toggle_0_2"), "sw2", sw2, {}, 2);
     guarded(m.gauge("guarded"), guard, gsw);
     spring(m.gauge("spring"), "test", test_pos, test_counter, 1, 14, {{0}, {2}});
     selector(m.gauge("select"), "mode", lever, {-1, 0, 1}, 1);
@@ -163,7 +164,7 @@ class PatternGauges : public ::testing::Test {
     m.seal();
   }
   TestModule m;
-  int sw = 0, guard = 1, gsw = 0, test_pos = 1, test_counter = 0, power = 1, lamp_test = 0;
+  int sw = 0, sw2 = 0, guard = 1, gsw = 0, test_pos = 1, test_counter = 0, power = 1, lamp_test = 0;
   std::int8_t lever = 0;
   double lat = 45.0, counter = 0.0;
   KnobTurn turn;
@@ -177,6 +178,17 @@ TEST_F(PatternGauges, ToggleInvertsAndShowsPicture) {
   EXPECT_EQ(m.value("toggle", 1), 1.0);
   m.click("toggle", 0);
   EXPECT_EQ(sw, 0);
+}
+
+// A strip with its on picture third: pictures 0 and 2, position still 0/1.
+TEST_F(PatternGauges, ToggleShowsItsOnPicture) {
+  EXPECT_EQ(m.value("toggle_0_2", 1), 0.0);
+  m.click("toggle_0_2", 0);
+  EXPECT_EQ(sw2, 1);
+  EXPECT_EQ(m.value("toggle_0_2", 1), 2.0);
+  m.click("toggle_0_2", 0);
+  EXPECT_EQ(sw2, 0);
+  EXPECT_EQ(m.value("toggle_0_2", 1), 0.0);
 }
 
 TEST_F(PatternGauges, GuardedSwitchOneAreaBothButtons) {

@@ -14,7 +14,8 @@ gau_unit_test(host_tests
   ${CMAKE_CURRENT_LIST_DIR}/expect_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/time_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/soak_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/soak_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keyboard_test.cpp)
 target_link_libraries(host_tests PRIVATE gaugehost_core)
 # The runner tests load testmod: it finds the host hooks in this executable.
 set_target_properties(host_tests PROPERTIES ENABLE_EXPORTS ON)

@@ -1,5 +1,5 @@
 # --- soak -------------------------------------------------------------------------
-# Every gauge of the three modules under random clicks, hostile host values,
+# Every gauge of the four modules under random clicks, hostile host values,
 # kill and re-place, pause, and changing simulation and frame rates, with the
 # host's checks on; under ASan + UBSan in the asan build. Fixed seeds: a
 # failing seed prints the scenario that reproduces it.

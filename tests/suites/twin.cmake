@@ -1,0 +1,44 @@
+# --- twinpanel: the twin-turboprop module -------------------------------------
+# The module's objects compiled into the test, driven through its gauge
+# callbacks, with the host's hooks the module looks for exported from the
+# test: labels, the simulator folder, the fake sound device and a keyboard.
+gau_unit_test(twin_tests $<TARGET_OBJECTS:twinpanel_objects>
+  ${PROJECT_SOURCE_DIR}/tests/twin/config_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/twin/module_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/twin/keyboard_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/twin/gau_sound_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/twin/keyhook_env.cpp
+  ${PROJECT_SOURCE_DIR}/host/keyboard.cpp
+  ${PROJECT_SOURCE_DIR}/tests/navcomplex/module_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/platform/sim_root_hook.cpp
+  ${PROJECT_SOURCE_DIR}/tests/sound/fake_device.cpp
+  ${PROJECT_SOURCE_DIR}/sound/generated.cpp)
+set_target_properties(twin_tests PROPERTIES ENABLE_EXPORTS ON)
+
+# The built module exports Linkage and ImportTable and nothing else.
+add_test(NAME twinpanel/exports
+  COMMAND sh ${PROJECT_SOURCE_DIR}/tests/check_exports.sh $<TARGET_FILE:twinpanel> Linkage
+    ImportTable)
+set_tests_properties(twinpanel/exports PROPERTIES LABELS unit)
+
+# gaugehost lists the module's 101 gauges in table order.
+add_test(NAME twinpanel/info
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DEXPECTED=${PROJECT_SOURCE_DIR}/tests/twin/gauge_table.txt
+    -P ${PROJECT_SOURCE_DIR}/tests/twin/check_info.cmake)
+set_tests_properties(twinpanel/info PROPERTIES LABELS scenario)
+
+# Every gauge of the module placed on the bench panel still runs (a few
+# frames: nothing is timed).
+add_test(NAME bench/twin_panel
+  COMMAND gaugehost bench ${PROJECT_SOURCE_DIR}/examples/bench/twin_panel.gh --frames 3
+    --per-gauge --modules ${GAU_MODULE_DIR})
+set_tests_properties(bench/twin_panel PROPERTIES
+  PASS_REGULAR_EXPRESSION "\\(all 101 placements\\)" LABELS scenario)
+
+# The example of the module's frame, run as a scenario.
+add_test(NAME scenario/examples/twin_panel.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/twin_panel.gh -DEXPECTED=0
+    -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
+set_tests_properties(scenario/examples/twin_panel.gh PROPERTIES LABELS scenario)

@@ -1,0 +1,20 @@
+# Runs `gaugehost info twinpanel` and compares the gauge names it lists, in
+# order, with the file EXPECTED (one name a line).
+execute_process(COMMAND ${HOST} info twinpanel --modules ${MODULES}
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "gaugehost info failed (${rc}): ${err}")
+endif()
+string(REPLACE "\n" ";" lines "${out}")
+set(names "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^ *[0-9]+  ([A-Za-z0-9_]+) ")
+    list(APPEND names "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+file(STRINGS ${EXPECTED} expected)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "gauges listed:\n${names}\nexpected:\n${expected}")
+endif()
+list(LENGTH names n)
+message(STATUS "twinpanel lists its ${n} gauges in table order")
