@@ -9,3 +9,7 @@ add_test(NAME scenario/examples/autopilot-panel.gh
     -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/autopilot-panel.gh -DEXPECTED=0
     -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
 set_tests_properties(scenario/examples/autopilot-panel.gh PROPERTIES LABELS scenario)
+
+# --- vertical gyros, attitude monitor, attitude director indicators -----------------
+gau_unit_test(gyros_tests ${PROJECT_SOURCE_DIR}/tests/autopilot/gyros_test.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/gyros.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp)
