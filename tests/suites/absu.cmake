@@ -13,3 +13,10 @@ set_tests_properties(scenario/examples/autopilot-panel.gh PROPERTIES LABELS scen
 # --- vertical gyros, attitude monitor, attitude director indicators -----------------
 gau_unit_test(gyros_tests ${PROJECT_SOURCE_DIR}/tests/autopilot/gyros_test.cpp
   ${PROJECT_SOURCE_DIR}/autopilot/gyros.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp)
+
+# The attitude example, run as a scenario (its plot lands in the working folder).
+add_test(NAME scenario/examples/attitude.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/attitude.gh -DEXPECTED=0
+    -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
+set_tests_properties(scenario/examples/attitude.gh PROPERTIES LABELS scenario)
