@@ -82,7 +82,7 @@ void erection_directions_step(GyroState& g) {
   }
 }
 
-void pitch_readings_step(GyroState& g, double pitch, const std::array<int, kGyros>& powered) {
+void pitch_readings_step(GyroState& g, double pitch, const Powered& powered) {
   for (int k = 0; k < kGyros; ++k) {
     VerticalGyro& gy = g.gyro[k];
     if (powered[k] != 0)
@@ -93,7 +93,7 @@ void pitch_readings_step(GyroState& g, double pitch, const std::array<int, kGyro
   g.pitch_prev = pitch;
 }
 
-void bank_readings_step(GyroState& g, double bank, const std::array<int, kGyros>& powered) {
+void bank_readings_step(GyroState& g, double bank, const Powered& powered) {
   const double b = wrap(bank);
   for (int k = 0; k < kGyros; ++k) {
     VerticalGyro& gy = g.gyro[k];
@@ -106,7 +106,7 @@ void bank_readings_step(GyroState& g, double bank, const std::array<int, kGyros>
   }
 }
 
-void erection_step(GyroState& g, int frame_active, const std::array<int, kGyros>& powered) {
+void erection_step(GyroState& g, int frame_active, const Powered& powered) {
   const double f = frame_active != 0 ? 1.0 : 0.0;
   for (int k = 0; k < kGyros; ++k) {
     VerticalGyro& gy = g.gyro[k];
@@ -117,7 +117,7 @@ void erection_step(GyroState& g, int frame_active, const std::array<int, kGyros>
   }
 }
 
-void fast_erection_step(GyroState& g, int fast, const std::array<int, kGyros>& powered) {
+void fast_erection_step(GyroState& g, int fast, const Powered& powered) {
   if (fast == 0) return;
   for (int k = 0; k < kGyros; ++k) {
     if (powered[k] == 0) continue;  // an unpowered gyro does not erect
@@ -135,7 +135,7 @@ void turn_cutoff_step(GyroState& g, double turn_rate) {
   g.turn_cutoff = g.turn_counter >= kTurnCutoffCount ? 1 : 0;
 }
 
-std::array<bool, kGyros> bad_gyros(const GyroState& g, const std::array<int, kGyros>& powered) {
+std::array<bool, kGyros> bad_gyros(const GyroState& g, const Powered& powered) {
   std::array<bool, kGyros> bad{};
   for (int k = 0; k < kGyros; ++k) bad[k] = powered[k] == 0 || g.gyro[k].failed != 0;
   return bad;

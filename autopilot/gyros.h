@@ -29,7 +29,7 @@ inline constexpr double kErectionRate = 0.0023;    // degrees per frame
 inline constexpr double kFastErectionRate = 0.75;  // degrees per frame of the pulse
 inline constexpr double kFastErectionZero = 0.8;   // errors within this become 0
 inline constexpr int kTurnCounterMax = 210;
-inline constexpr int kTurnCutoffCount = 171;  // counter at which bank erection stops
+inline constexpr int kTurnCutoffCount = 171;       // counter at which bank erection stops
 inline constexpr double kTurnRateSquared = 225.0;  // turn rate above 15 (1/128 degree/s)
 inline constexpr double kApparentBankLimit = 80.0;
 inline constexpr double kBankVoteLimit = 7.0;   // degrees, whole
@@ -41,7 +41,7 @@ struct VerticalGyro {
   double pitch = 0.0;
   double bank_error = 0.0;
   double pitch_error = 0.0;
-  int bank_dir = 0;   // erection direction, -1 or +1 (0 before the first frame)
+  int bank_dir = 0;  // erection direction, -1 or +1 (0 before the first frame)
   int pitch_dir = 0;
   double bank_drift = 0.0;
   int failed = 0;  // set by the monitor, kept until it is cleared
@@ -52,6 +52,9 @@ struct Attitude {
   double bank = 0.0;
   double pitch = 0.0;
 };
+
+// Power of each gyro, 0 or 1.
+using Powered = std::array<int, kGyros>;
 
 // The host's values the gyros read, as the host gives them (any may be NaN
 // or huge).
@@ -67,7 +70,7 @@ struct GyroInputs {
   GyroReadings host{};
   int frame_active = 0;
   int fast_erection = 0;  // the autopilot panel's fast-alignment pulse runs
-  std::array<int, kGyros> powered{};  // AZS_PKP_L, AZS_PKP_P, AZS_MGV_K
+  Powered powered{};      // AZS_PKP_L, AZS_PKP_P, AZS_MGV_K
   int monitor_power = 0;  // AZS_BKK_Pit
   int test_switch = 1;    // AZS_BKK_Test: 0, 1 rest, 2
 };
@@ -93,15 +96,15 @@ void gyros_seed(GyroState& g, double tick);
 GyroReadings usable_readings(GyroReadings& kept, const GyroReadings& raw);
 
 // Steps 1 to 10 of a frame, each from explicit inputs.
-double apparent_bank(const GyroReadings& h);                                  // 1
-void erection_directions_step(GyroState& g);                                  // 2
-void pitch_readings_step(GyroState& g, double pitch, const std::array<int, kGyros>& powered);  // 3
-void bank_readings_step(GyroState& g, double bank, const std::array<int, kGyros>& powered);    // 4
-void erection_step(GyroState& g, int frame_active, const std::array<int, kGyros>& powered);    // 5
-void fast_erection_step(GyroState& g, int fast, const std::array<int, kGyros>& powered);       // 6
-void turn_cutoff_step(GyroState& g, double turn_rate);                        // 7
+double apparent_bank(const GyroReadings& h);                                   // 1
+void erection_directions_step(GyroState& g);                                   // 2
+void pitch_readings_step(GyroState& g, double pitch, const Powered& powered);  // 3
+void bank_readings_step(GyroState& g, double bank, const Powered& powered);    // 4
+void erection_step(GyroState& g, int frame_active, const Powered& powered);    // 5
+void fast_erection_step(GyroState& g, int fast, const Powered& powered);       // 6
+void turn_cutoff_step(GyroState& g, double turn_rate);                         // 7
 // A gyro is bad when it is unpowered or failed.
-std::array<bool, kGyros> bad_gyros(const GyroState& g, const std::array<int, kGyros>& powered);
+std::array<bool, kGyros> bad_gyros(const GyroState& g, const Powered& powered);
 Attitude averaged_attitude(const GyroState& g, const std::array<bool, kGyros>& bad);  // 8
 // With two or more gyros bad, both channels drop with the both-channel
 // alarm; returns whether it dropped them.

@@ -22,8 +22,8 @@ constexpr int kLeftFlagSlot = 41;    // 1 while the left gyro flag is hidden, 0 
 
 // Inputs of systems that are not built yet, each at its owner's start value.
 DirectorOutputs flight_director_not_built() { return {}; }  // guidance and flight director
-double speed_error_not_built() { return 0.0; }  // autothrottle: filtered speed error
-int director_test_not_built() { return 0; }     // autothrottle panel: director test flag
+double speed_error_not_built() { return 0.0; }              // autothrottle: filtered speed error
+int director_test_not_built() { return 0; }  // autothrottle panel: director test flag
 
 // What both indicators show of other systems, refreshed at their service 6.
 struct Shown {
@@ -61,16 +61,21 @@ void define_indicator(frame::Module& m, const Unit& u, AttitudeIndicator& a,
   const int& breaker = p.*u.breaker;
   const Shown& sh = g_shown;
 
-  g.sprite("sphere", "attitude sphere: rot the displayed bank, y the pitch shown (displayed pitch + knob x 0.1, within +-40)",
-           zero, [&a] { return sphere_pitch(a); }, [&a] { return a.bank; });
+  g.sprite(
+      "sphere",
+      "attitude sphere: rot the displayed bank, y the pitch shown (displayed pitch + knob x 0.1, "
+      "within +-40)",
+      zero, [&a] { return sphere_pitch(a); }, [&a] { return a.bank; });
   g.sprite("sphere_2", "sphere's second layer: rot the displayed bank + 90", zero, zero,
            [&a] { return a.bank + 90.0; });
-  g.slider("roll_bar", "roll director bar: x, -70..70; 60 out of view",
-           [&sh] { return roll_bar_position(sh.director, sh.director_test); }, zero);
+  g.slider(
+      "roll_bar", "roll director bar: x, -70..70; 60 out of view",
+      [&sh] { return roll_bar_position(sh.director, sh.director_test); }, zero);
   g.slider("pitch_bar", "pitch director bar: y, -70..70; -60 out of view", zero,
            [&sh] { return pitch_bar_position(sh.director, sh.director_test); });
-  g.slider("loc_index", "localizer index: x, -55..55",
-           [&sh] { return loc_index_position(sh.director.loc_index); }, zero);
+  g.slider(
+      "loc_index", "localizer index: x, -55..55",
+      [&sh] { return loc_index_position(sh.director.loc_index); }, zero);
   g.slider("gs_index", "glideslope index: y, -50..50", zero,
            [&sh] { return gs_index_position(sh.director.gs_index); });
   g.slider("speed_pointer", "autothrottle speed pointer: y, -55..55", zero,
@@ -92,8 +97,9 @@ void define_indicator(frame::Module& m, const Unit& u, AttitudeIndicator& a,
                          return shown ? 0.0 : -1.0;
                        }),
                 "gyro failure flag: 0 shown, -1 hidden");
-  g.slider("slip_turn", "slip ball: x ball x 0.325, y ball x 0.1375 (ball within +-80)",
-           [&a] { return slip_x(a.ball); }, [&a] { return slip_y(a.ball); });
+  g.slider(
+      "slip_turn", "slip ball: x ball x 0.325, y ball x 0.1375 (ball within +-80)",
+      [&a] { return slip_x(a.ball); }, [&a] { return slip_y(a.ball); });
   frame::needle(g, "pitch_knob", "pitch adjustment knob, -135..135", [&a] { return a.knob; });
 
   frame::KnobOptions knob;

@@ -114,10 +114,7 @@ TEST_F(Gyros, BankReadingsWrapBothWaysAroundTheHostBank) {
     double reading;
   } cases[] = {
       {-93.0, 210.0, 117.0},  // -93 + -150: not -243
-      {93.0, 150.0, -117.0},
-      {10.0, 350.0, 0.0},
-      {0.0, 180.0, -180.0},
-      {-20.0, 10.0, -10.0},
+      {93.0, 150.0, -117.0}, {10.0, 350.0, 0.0}, {0.0, 180.0, -180.0}, {-20.0, 10.0, -10.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.bank_error << " at " << c.host_bank);
@@ -176,8 +173,8 @@ TEST(GyroApparentVertical, ACoordinatedTurnLooksLevelToThePendulum) {
     double tol;
   } cases[] = {
       {0, 0, 0, 0, 0, 0},
-      {0, 0, 0, 350, -10, 1e-12},     // 0..360 taken both ways
-      {0, 0, 0, 100, 80, 0},          // clamped
+      {0, 0, 0, 350, -10, 1e-12},  // 0..360 taken both ways
+      {0, 0, 0, 100, 80, 0},       // clamped
       {0, 0, 0, 190, -80, 0},
       // 400 km/h, standard rate right, its coordinated bank of 30.6 degrees
       // right wing down (the world's bank 329.4): within a few degrees of 0.
@@ -279,14 +276,14 @@ TEST_F(Gyros, TheAverageLeavesOutBadGyrosAndHandlesTheWrapAt180) {
       {{1, 2, 6}, {true, false, false}, 4},
       {{1, 2, 6}, {false, true, false}, 3.5},
       {{1, 2, 6}, {false, false, true}, 1.5},
-      {{1, 2, 6}, {true, true, false}, 4},   // gyro 1's rule comes first
+      {{1, 2, 6}, {true, true, false}, 4},  // gyro 1's rule comes first
       {{1, 2, 6}, {true, true, true}, 4},
       {{179, -179, 178}, {false, false, false}, 179.3333333333333},
       {{-179, 179, 0}, {false, false, true}, -180},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.bank[0] << " " << c.bank[1] << " " << c.bank[2]
-                                    << " bad " << c.bad[0] << c.bad[1] << c.bad[2]);
+    SCOPED_TRACE(testing::Message() << c.bank[0] << " " << c.bank[1] << " " << c.bank[2] << " bad "
+                                    << c.bad[0] << c.bad[1] << c.bad[2]);
     for (int k = 0; k < kGyros; ++k) {
       g.gyro[k].bank = c.bank[k];
       g.gyro[k].pitch = c.bank[k];
@@ -305,12 +302,9 @@ TEST_F(Gyros, TwoBadGyrosOfEitherKindDropBothChannels) {
     std::array<int, 3> failed;
     bool drops;
   } cases[] = {
-      {{1, 1, 1}, {0, 0, 0}, false},
-      {{0, 1, 1}, {0, 0, 0}, false},
-      {{1, 1, 1}, {0, 0, 1}, false},
-      {{0, 1, 1}, {0, 0, 1}, true},  // one unpowered, one failed
-      {{0, 0, 1}, {0, 0, 0}, true},
-      {{1, 1, 1}, {1, 1, 0}, true},
+      {{1, 1, 1}, {0, 0, 0}, false}, {{0, 1, 1}, {0, 0, 0}, false},
+      {{1, 1, 1}, {0, 0, 1}, false}, {{0, 1, 1}, {0, 0, 1}, true},  // one unpowered, one failed
+      {{0, 0, 1}, {0, 0, 0}, true},  {{1, 1, 1}, {1, 1, 0}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "powered " << c.powered[0] << c.powered[1] << c.powered[2]
@@ -345,18 +339,18 @@ TEST_F(Gyros, TheMonitorVotesOutTheOddGyro) {
       {{0, 10, 0}, {0, 0, 0}, {0, 1, 0}},
       {{0, 0, -10}, {0, 0, 0}, {0, 0, 1}},
       {{0, 10, 20}, {0, 0, 0}, {1, 1, 1}},
-      {{7.9, 0, 0}, {0, 0, 0}, {0, 0, 0}},   // whole degrees: 7 is not above 7
+      {{7.9, 0, 0}, {0, 0, 0}, {0, 0, 0}},  // whole degrees: 7 is not above 7
       {{8.0, 0, 1}, {0, 0, 0}, {1, 0, 0}},
-      {{8.0, 0, 7.0}, {0, 0, 0}, {0, 0, 0}},  // 1-2 above 7 but 3 not close to 2
+      {{8.0, 0, 7.0}, {0, 0, 0}, {0, 0, 0}},     // 1-2 above 7 but 3 not close to 2
       {{179, -179, 178}, {0, 0, 0}, {0, 0, 0}},  // the same attitude across 180
       {{0, 0, 0}, {0, 4, 0}, {0, 1, 0}},
       {{0, 0, 0}, {3.9, 0, 0}, {0, 0, 0}},
       {{0, 0, 0}, {0, 4, 8}, {1, 1, 1}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "bank " << c.bank[0] << " " << c.bank[1] << " "
-                                    << c.bank[2] << " pitch " << c.pitch[0] << " " << c.pitch[1]
-                                    << " " << c.pitch[2]);
+    SCOPED_TRACE(testing::Message()
+                 << "bank " << c.bank[0] << " " << c.bank[1] << " " << c.bank[2] << " pitch "
+                 << c.pitch[0] << " " << c.pitch[1] << " " << c.pitch[2]);
     g = GyroState{};
     for (int k = 0; k < kGyros; ++k) {
       g.gyro[k].bank = c.bank[k];
