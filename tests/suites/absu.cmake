@@ -20,3 +20,11 @@ add_test(NAME scenario/examples/attitude.gh
     -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/attitude.gh -DEXPECTED=0
     -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
 set_tests_properties(scenario/examples/attitude.gh PROPERTIES LABELS scenario)
+
+# The gyros inside the module, with the attitude directors and the course
+# system that reads their banks.
+gau_unit_test(pkp_gauge_tests $<TARGET_OBJECTS:navcomplex_objects>
+  ${PROJECT_SOURCE_DIR}/tests/autopilot/pkp_gauges_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/navcomplex/module_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/navcomplex/exchange_env.cpp)
+set_target_properties(pkp_gauge_tests PROPERTIES ENABLE_EXPORTS ON)
