@@ -28,3 +28,11 @@ gau_unit_test(pkp_gauge_tests $<TARGET_OBJECTS:navcomplex_objects>
   ${PROJECT_SOURCE_DIR}/tests/navcomplex/module_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/navcomplex/exchange_env.cpp)
 set_target_properties(pkp_gauge_tests PROPERTIES ENABLE_EXPORTS ON)
+
+# Micro-benchmarks of the gyro step and the directors' values (built, not run
+# by CTest).
+find_package(benchmark REQUIRED)
+add_executable(gyro_bench ${PROJECT_SOURCE_DIR}/tests/bench/gyro_bench.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/gyros.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp)
+target_link_libraries(gyro_bench PRIVATE frame platform gau_warnings benchmark::benchmark)
+target_include_directories(gyro_bench PRIVATE ${PROJECT_SOURCE_DIR})
