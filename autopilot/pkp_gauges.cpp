@@ -21,8 +21,8 @@ constexpr frame::u32 kBallVar = 69;  // slip ball, -127..127, + right
 constexpr int kLeftFlagSlot = 41;    // 1 while the left gyro flag is hidden, 0 while shown
 
 // Inputs of systems that are not built yet, each at its owner's start value.
-DirectorOutputs flight_director_not_built() { return {}; }  // guidance and flight director
-double speed_error_not_built() { return 0.0; }              // autothrottle: filtered speed error
+DirectorOutputs director_outputs_not_built() { return {}; }  // guidance and flight director
+double speed_error_not_built() { return 0.0; }               // autothrottle: filtered speed error
 int director_test_not_built() { return 0; }  // autothrottle panel: director test flag
 
 // What both indicators show of other systems, refreshed at their service 6.
@@ -35,7 +35,7 @@ struct Shown {
 constinit Shown g_shown{};
 
 void refresh_shown() {
-  g_shown.director = flight_director_not_built();
+  g_shown.director = director_outputs_not_built();
   g_shown.director_test = director_test_not_built();
   g_shown.at_active = autothrottle().at_active;
   g_shown.speed_error = speed_error_not_built();
