@@ -32,7 +32,7 @@ double zero_within(double e, double band) { return std::fabs(e) <= band ? 0.0 : 
 constexpr double kApparentBankFactor = 3.8606808397757905e-6;
 constexpr double kDegPerRad = 57.3;
 constexpr double kTurnRateBound = 1e5;  // 1/128 degree/s: far beyond any aircraft
-constexpr double kSpeedBound = 1e5;
+constexpr double kSpeedBound = 1e5;     // ft/s
 constexpr double kPitchBound = 90.0;
 
 }  // namespace
@@ -52,10 +52,11 @@ void gyros_seed(GyroState& g, double tick) {
     gy.pitch = gy.pitch_error = floor_mod(s, kPitchMod[k]) - kPitchOffset[k];
     gy.bank = gy.bank_error = floor_mod(s, kBankMod[k]) - kBankOffset[k];
   }
-  const bool first = floor_mod(s, 107) - 53 > 0;
-  g.gyro[0].bank_drift = first ? -0.00015 : 0.00015;
-  g.gyro[1].bank_drift = first ? 0.00015 : -0.00015;
-  g.gyro[2].bank_drift = first ? 0.0001 : 0.00015;
+  // The drifts follow the side gyro 2 starts on.
+  const bool gyro2_left = g.gyro[1].bank > 0.0;
+  g.gyro[0].bank_drift = gyro2_left ? -0.00015 : 0.00015;
+  g.gyro[1].bank_drift = gyro2_left ? 0.00015 : -0.00015;
+  g.gyro[2].bank_drift = gyro2_left ? 0.0001 : 0.00015;
 }
 
 GyroReadings usable_readings(GyroReadings& kept, const GyroReadings& raw) {
