@@ -6,6 +6,7 @@
 #include <string>
 
 #include "autopilot/absu.h"
+#include "autopilot/gyros.h"
 #include "autopilot/radio_altimeter.h"
 #include "frame/builder.h"
 #include "frame/exchanger.h"
@@ -35,6 +36,7 @@ constinit AbsuWarnings g_warn{};
 constinit FrameValues g_frame{};
 constinit AutothrottleState g_at{};
 constinit GlideMemory g_glide{};
+constinit GyroState g_gyros{};
 // The host values of the last frame: a value that is not finite keeps it.
 constinit AbsuInputs g_in{};
 
@@ -50,7 +52,12 @@ constexpr u32 kTickVar = 1;
 constexpr u32 kOnGroundVar = 60;
 constexpr u32 kIasVar = 61;
 constexpr u32 kVerticalSpeedVar = 65;  // 1/256 m/s
+constexpr u32 kTurnRateVar = 70;  // 1/128 degree/s, + right
 constexpr u32 kThetaVar = 77;
+constexpr u32 kBankVar = 79;
+constexpr u32 kSpeedXVar = 551;
+constexpr u32 kSpeedYVar = 552;
+constexpr double kSpeedFactor = 0.911;
 constexpr u32 kFuelLevelVar = 289;     // centre tank, fraction x 2^23
 constexpr u32 kFuelCapacityVar = 290;  // centre tank, US gallons
 constexpr u32 kBrakeVar = 322;
@@ -65,7 +72,6 @@ constexpr u32 kWindowToggleEvent = 66506;  // 0x103CA
 constexpr int kAutopilotSlot = 46;
 
 // Inputs of systems that are not built yet, each at its owner's start value.
-double averaged_gyro_bank_not_built() { return 0.0; }  // vertical gyros
 double glide_increment_not_built() { return 2.0; }     // the control laws' gain set
 struct Hydraulics {
   std::array<double, 3> pressure{180.0, 180.0, 180.0};
@@ -79,7 +85,6 @@ double spoiler_lever_not_built() { return 0.0; }          // tuning panel
 void control_laws_not_built() {}
 void guidance_not_built() {}
 void flight_director_not_built() {}
-void vertical_gyros_not_built() {}
 void autothrottle_rest_not_built() {}
 void coefficient_reload_not_built() {}
 
@@ -153,7 +158,7 @@ void gather(AbsuInputs& in) {
   in.bustery_guard = p.azs_bustery_guard;
   in.koleso = p.azs_koleso;
   in.razvkol = p.azs_razvkol;
-  in.gyro_bank = averaged_gyro_bank_not_built();
+  in.gyro_bank = g_gyros.attitude.bank;
   in.uvo_altitude = kept(radio::baro().uvo.uvo_std_altitude, in.uvo_altitude);
   in.captain_speed = captain_airspeed_not_built();
   in.mach = kept(nav::svs().mach, in.mach);
@@ -169,6 +174,26 @@ void publish_course_values() {
   v.landing_armed = g_absu.landing_armed;
   v.lat_mode = g_absu.lat_mode;
   v.course_source = g_absu.course_source;
+}
+
+// The vertical gyros and the monitor: the host's attitude, turn rate and
+// speeds, the breakers, the monitor's switches and the panel's fast-alignment
+// pulse. The warnings of this frame see the attitude it averages.
+void vertical_gyros_frame() {
+  const frame::Positions& p = frame::systems().positions;
+  GyroInputs in;
+  in.host.turn_rate = frame::read_var(kTurnRateVar);
+  in.host.vx = frame::read_var(kSpeedXVar) * kSpeedFactor;
+  in.host.vy = frame::read_var(kSpeedYVar) * kSpeedFactor;
+  in.host.pitch = frame::read_var(kThetaVar);
+  in.host.bank = frame::read_var(kBankVar);
+  in.frame_active = g_frame.frame_active;
+  in.fast_erection = g_absu.fast_erection;
+  in.powered = {p.azs_pkp_l != 0 ? 1 : 0, p.azs_pkp_p != 0 ? 1 : 0, p.azs_mgv_k != 0 ? 1 : 0};
+  in.monitor_power = p.azs_bkk_pit != 0 ? 1 : 0;
+  in.test_switch = p.azs_bkk_test;
+  gyros_step(g_gyros, g_absu, in);
+  g_in.gyro_bank = g_gyros.attitude.bank;
 }
 
 void absu_frame() {
@@ -200,7 +225,7 @@ void absu_frame() {
   capture_landing_step(g_absu, g_at, g_warn, g_glide, g_frame, g_in);
   flight_director_not_built();
   promotion_step(g_absu, g_in);
-  vertical_gyros_not_built();
+  vertical_gyros_frame();
   // Autothrottle: throttle commands and the levers at the stop.
   autothrottle_levers(g_at, {frame::read_var(kLever1Var), frame::read_var(kLever2Var),
                              frame::read_var(kLever3Var)});
@@ -375,6 +400,7 @@ void define_system(frame::Module& m) {
   // After the configuration is read (navcomplex/systems_gauges.cpp).
   g.on(frame::kConnectWindow, [] {
     g_absu.panel_auto_frames = frame::systems().config.panel_auto == 1 ? kAutoOpenFrames : 0;
+    gyros_seed(g_gyros, frame::read_var(kTickVar));
   });
 }
 
@@ -386,6 +412,8 @@ const FrameValues& absu_frame_values() { return g_frame; }
 const ServoAvailability& servo_availability() { return g_servo; }
 AutothrottleState& autothrottle() { return g_at; }
 GlideMemory& glide_memory() { return g_glide; }
+const GyroState& vertical_gyros() { return g_gyros; }
+const Attitude& gyro_attitude() { return g_gyros.attitude; }
 
 void define_absu(frame::Module& m) {
   define_system(m);

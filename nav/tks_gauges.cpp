@@ -7,6 +7,7 @@
 #include <string>
 
 #include "autopilot/absu.h"
+#include "autopilot/gyros.h"
 #include "autopilot/radio_altimeter.h"
 #include "frame/builder.h"
 #include "frame/host.h"
@@ -118,9 +119,16 @@ TksForeign foreign_values() {
   return f;
 }
 
-// The banks of the gimbal error, until the autopilot system (its attitude
-// directors and vertical gyro) exists: level.
-GimbalBanks gimbal_banks_not_built() { return GimbalBanks{}; }
+// The banks of the gimbal error: the two attitude directors' displayed banks
+// and vertical gyro 3's reading.
+GimbalBanks gimbal_banks() {
+  const autopilot::AttitudeIndicators& adi = autopilot::attitude_indicators();
+  GimbalBanks b;
+  b.left_director = adi.left.bank;
+  b.right_director = adi.right.bank;
+  b.vertical_gyro = autopilot::vertical_gyros().gyro[2].bank;
+  return b;
+}
 
 // Service 4: bind the outside names and clear the local sensor copies.
 void bind_outside(frame::BoundNames& bound) {
@@ -171,7 +179,7 @@ void tks_frame(frame::BoundNames& bound) {
   in.host = g_host;
   in.main_bus = e.main_bus;
   in.second_bus = e.second_bus;
-  in.banks = gimbal_banks_not_built();
+  in.banks = gimbal_banks();
   tks_step(s, p, in);
 }
 

@@ -18,6 +18,7 @@
 #include "nav/nvu_panels.h"
 #include "autopilot/radio_altimeter.h"
 #include "autopilot/absu.h"
+#include "autopilot/gyros.h"
 #include "nav/route_editor.h"
 #include "input/joy.h"
 #include "input/joy_panel.h"
@@ -275,6 +276,7 @@ void define_all(Module& m) {
   input::define_joy_panel(m);
   sound::define_sound(m);
   autopilot::define_absu(m);
+  autopilot::define_attitude_indicators(m);
 }
 
 }  // namespace

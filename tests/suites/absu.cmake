@@ -9,3 +9,30 @@ add_test(NAME scenario/examples/autopilot-panel.gh
     -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/autopilot-panel.gh -DEXPECTED=0
     -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
 set_tests_properties(scenario/examples/autopilot-panel.gh PROPERTIES LABELS scenario)
+
+# --- vertical gyros, attitude monitor, attitude director indicators -----------------
+gau_unit_test(gyros_tests ${PROJECT_SOURCE_DIR}/tests/autopilot/gyros_test.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/gyros.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp)
+
+# The attitude example, run as a scenario (its plot lands in the working folder).
+add_test(NAME scenario/examples/attitude.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/attitude.gh -DEXPECTED=0
+    -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
+set_tests_properties(scenario/examples/attitude.gh PROPERTIES LABELS scenario)
+
+# The gyros inside the module, with the attitude directors and the course
+# system that reads their banks.
+gau_unit_test(pkp_gauge_tests $<TARGET_OBJECTS:navcomplex_objects>
+  ${PROJECT_SOURCE_DIR}/tests/autopilot/pkp_gauges_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/navcomplex/module_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/navcomplex/exchange_env.cpp)
+set_target_properties(pkp_gauge_tests PROPERTIES ENABLE_EXPORTS ON)
+
+# Micro-benchmarks of the gyro step and the directors' values (built, not run
+# by CTest).
+find_package(benchmark REQUIRED)
+add_executable(gyro_bench ${PROJECT_SOURCE_DIR}/tests/bench/gyro_bench.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/gyros.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp)
+target_link_libraries(gyro_bench PRIVATE frame platform gau_warnings benchmark::benchmark)
+target_include_directories(gyro_bench PRIVATE ${PROJECT_SOURCE_DIR})
