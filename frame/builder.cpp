@@ -697,8 +697,4 @@ void Module::describe(const void* record, const std::string& label,
   if (fn) fn(record, label.c_str(), meaning.c_str());
 }
 
-const PanelServices* Module::services() const {
-  return static_cast<const PanelServices*>(imports_.panels.ptr);
-}
-
 }  // namespace frame

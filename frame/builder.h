@@ -210,7 +210,10 @@ class Module {
   // Describes a record to a host that wants labels (see platform/hooks.h).
   void describe(const void* record, const std::string& label, const std::string& meaning) const;
 
-  const PanelServices* services() const;
+  // The table the host wrote into the module's imports (null before).
+  const PanelServices* services() const {
+    return static_cast<const PanelServices*>(imports_.panels.ptr);
+  }
   std::deque<std::unique_ptr<GaugeDef>>& gauges() { return table_; }
   // The first element of the first gauge, which the headers' generic
   // routines hand to the host's element-list services; null before seal.
