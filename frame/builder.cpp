@@ -26,9 +26,12 @@ struct GaugeDef::ElemCtx {
   std::vector<NonlinearityPoint> nonlinearity;
 };
 
-namespace {
+namespace detail {
+Module* g_module = nullptr;  // the module being built or run
+}  // namespace detail
+using detail::g_module;
 
-Module* g_module = nullptr;
+namespace {
 
 double call(const ValueFn& f) { return f ? f() : 0.0; }
 
@@ -187,12 +190,14 @@ void fill(F& dst, F src, F fallback) {
 
 Module* current_module() { return g_module; }
 
-const PanelServices& host() {
-  static const void* source = nullptr;
-  static PanelServices safe = kStandIn;
-  const void* now = g_module ? g_module->services() : nullptr;
-  if (now != source) {
-    source = now;
+namespace detail {
+const void* g_host_source = nullptr;
+PanelServices g_host_table = kStandIn;
+
+const PanelServices& host_table(const void* now) {
+  PanelServices& safe = g_host_table;
+  if (now != g_host_source) {
+    g_host_source = now;
     safe = kStandIn;
     if (now) {
       // Only the slots the modules use are read, each at its own place.
@@ -224,6 +229,7 @@ const PanelServices& host() {
   }
   return safe;
 }
+}  // namespace detail
 
 // GaugeDef -----------------------------------------------------------------
 
@@ -695,10 +701,6 @@ void Module::describe(const void* record, const std::string& label,
   static auto* fn =
       reinterpret_cast<gaugehost_describe_fn>(platform::host_symbol(GAUGEHOST_DESCRIBE));
   if (fn) fn(record, label.c_str(), meaning.c_str());
-}
-
-const PanelServices* Module::services() const {
-  return static_cast<const PanelServices*>(imports_.panels.ptr);
 }
 
 }  // namespace frame

@@ -210,7 +210,10 @@ class Module {
   // Describes a record to a host that wants labels (see platform/hooks.h).
   void describe(const void* record, const std::string& label, const std::string& meaning) const;
 
-  const PanelServices* services() const;
+  // The table the host wrote into the module's imports (null before).
+  const PanelServices* services() const {
+    return static_cast<const PanelServices*>(imports_.panels.ptr);
+  }
   std::deque<std::unique_ptr<GaugeDef>>& gauges() { return table_; }
   // The first element of the first gauge, which the headers' generic
   // routines hand to the host's element-list services; null before seal.
@@ -261,9 +264,21 @@ class Module {
 // The module whose frame this code is (one per shared library).
 Module* current_module();
 
+namespace detail {
+// The table host() hands out, and the host table it was built from; built
+// again by host_table() whenever the module's imports point elsewhere.
+extern const void* g_host_source;
+extern PanelServices g_host_table;
+extern Module* g_module;
+const PanelServices& host_table(const void* now);
+}  // namespace detail
+
 // The host's service table, or a table of safe stand-ins while the host has
 // not provided one (calls then do nothing and return defaults).
-const PanelServices& host();
+inline const PanelServices& host() {
+  const void* now = detail::g_module != nullptr ? detail::g_module->services() : nullptr;
+  return now == detail::g_host_source ? detail::g_host_table : detail::host_table(now);
+}
 
 // The host's current value of a module variable, looked up anew: the one
 // place a module reads a variable's value from its record. The form with an

@@ -194,12 +194,15 @@ Elem lamp(GaugeDef& g, const std::string& name, const int& power, const int& lam
 
 std::vector<Elem> drums(GaugeDef& g, const std::string& label, int n, ValueFn number) {
   n = std::clamp(n, 1, kMaxDrums);
-  // The drums of one counter share the split of the last number they were
-  // given: the host asks each drum in turn, every frame, for the same number.
+  // The drums of one counter share one number and its split. The host asks
+  // the drums of a gauge in turn every frame, lowest first: a drum asked
+  // right after the one below it shows that drum's split; any other call
+  // (the lowest drum, or drums read out of turn) takes the number afresh.
   struct Counter {
     ValueFn number;
     std::uint64_t last_bits = 0;
     bool split = false;
+    int next = -1;  // the drum whose turn it is
     DrumValues drums;
     const DrumValues& of(double x) {
       const auto bits = std::bit_cast<std::uint64_t>(x);
@@ -210,6 +213,11 @@ std::vector<Elem> drums(GaugeDef& g, const std::string& label, int n, ValueFn nu
       }
       return drums;
     }
+    const DrumValues& for_drum(int k) {
+      const bool in_turn = k != 0 && k == next && split;
+      next = k + 1;
+      return in_turn ? drums : of(number ? number() : 0.0);
+    }
   };
   auto shared = std::make_shared<Counter>();
   shared->number = std::move(number);
@@ -218,10 +226,7 @@ std::vector<Elem> drums(GaugeDef& g, const std::string& label, int n, ValueFn nu
   for (int k = 0; k < n; ++k) {
     out.push_back(g.moving(
         label + "_d" + std::to_string(k), "drum 0..1000, 100 per digit", nullptr,
-        [shared, k] {
-          const double x = shared->number ? shared->number() : 0.0;
-          return drum_show(shared->of(x), k);
-        },
+        [shared, k] { return drum_show(shared->for_drum(k), k); },
         0.0, 1000.0));
   }
   return out;

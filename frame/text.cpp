@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "frame/numeric.h"
@@ -131,7 +133,157 @@ std::size_t format_checked(char* buf, std::size_t capacity, const char* fmt, T v
 
 }  // namespace
 
+namespace {
+
+// Appends to a bounded buffer, counting what is cut off.
+struct Sink {
+  char* buf;
+  std::size_t capacity;
+  std::size_t used = 0;
+  void put(char c) {
+    if (used < capacity) buf[used] = c;
+    ++used;
+  }
+  void pad(std::size_t n, char c) {
+    for (; n > 0; --n) put(c);
+  }
+  std::size_t finish() {
+    const std::size_t kept = used < capacity ? used : capacity;
+    buf[kept] = '\0';
+    return kept;
+  }
+};
+
+// The formats the displays use every frame, without the C runtime: literal
+// text, "%%", "%s" and "%d" with an optional '-' and a width of up to two
+// digits. False (nothing consumed from `args` that matters: the caller
+// formats again from its own copy) for anything else.
+bool simple_format(Sink& out, const char* fmt, va_list args) {
+  for (const char* p = fmt; *p != '\0'; ++p) {
+    if (*p != '%') {
+      out.put(*p);
+      continue;
+    }
+    ++p;
+    if (*p == '%') {
+      out.put('%');
+      continue;
+    }
+    const bool left = *p == '-';
+    if (left) ++p;
+    if (*p == '0') return false;  // zero padding: the runtime's
+    std::size_t width = 0;
+    for (int d = 0; d < 2 && is_digit(*p); ++d, ++p) width = width * 10 + static_cast<std::size_t>(*p - '0');
+    if (*p == 's') {
+      const char* text = va_arg(args, const char*);
+      if (text == nullptr) return false;
+      const std::size_t len = std::strlen(text);
+      if (!left && width > len) out.pad(width - len, ' ');
+      for (const char* t = text; *t != '\0'; ++t) out.put(*t);
+      if (left && width > len) out.pad(width - len, ' ');
+    } else if (*p == 'd') {
+      const int v = va_arg(args, int);
+      char digits[12];
+      std::size_t n = 0;
+      // Through unsigned, so INT_MIN has its magnitude.
+      unsigned magnitude = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+      do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+      } while (magnitude != 0);
+      const std::size_t len = n + (v < 0 ? 1 : 0);
+      if (!left && width > len) out.pad(width - len, ' ');
+      if (v < 0) out.put('-');
+      while (n > 0) out.put(digits[--n]);
+      if (left && width > len) out.pad(width - len, ' ');
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// One fixed-point conversion ("%[flags][width][.precision]f") amid literal
+// text, written without the C runtime when the rounding cannot be in doubt:
+// the scaled value is far from a tie and small enough that its double
+// carries the digits exactly. False for anything else.
+bool simple_fixed(Sink& out, const char* fmt, double v) {
+  const char* p = fmt;
+  while (*p != '\0' && !(p[0] == '%' && p[1] != '%')) {
+    out.put(*p);
+    p += p[0] == '%' ? 2 : 1;  // "%%" is a literal percent sign
+  }
+  if (*p != '%') return false;
+  ++p;
+  bool left = false, zero = false, plus = false, space = false;
+  for (;; ++p) {
+    if (*p == '-') left = true;
+    else if (*p == '0') zero = true;
+    else if (*p == '+') plus = true;
+    else if (*p == ' ') space = true;
+    else break;
+  }
+  std::size_t width = 0;
+  for (int d = 0; d < 3 && is_digit(*p); ++d, ++p) width = width * 10 + static_cast<std::size_t>(*p - '0');
+  int precision = 6;
+  if (*p == '.') {
+    ++p;
+    precision = 0;
+    for (int d = 0; d < 3 && is_digit(*p); ++d, ++p) precision = precision * 10 + (*p - '0');
+  }
+  if (*p == 'l') ++p;
+  if ((*p != 'f' && *p != 'F') || precision > 6 || !std::isfinite(v)) return false;
+  const char* rest = p + 1;
+
+  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6};
+  static constexpr std::uint64_t kTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  const bool negative = std::signbit(v);
+  const double scaled = std::fabs(v) * kScale[precision];
+  if (!(scaled < 1e11)) return false;
+  const double whole = std::floor(scaled);
+  if (std::fabs(scaled - whole - 0.5) < 1e-4) return false;  // a tie, or nearly
+  const auto r = static_cast<std::uint64_t>(whole) + (scaled - whole > 0.5 ? 1u : 0u);
+
+  char digits[24];
+  std::size_t n = 0;  // written backwards
+  std::uint64_t frac = r % kTen[precision];
+  std::uint64_t integer = r / kTen[precision];
+  for (int d = 0; d < precision; ++d, frac /= 10) digits[n++] = static_cast<char>('0' + frac % 10);
+  if (precision > 0) digits[n++] = '.';
+  do {
+    digits[n++] = static_cast<char>('0' + integer % 10);
+    integer /= 10;
+  } while (integer != 0);
+  const char sign = negative ? '-' : plus ? '+' : space ? ' ' : '\0';
+  const std::size_t len = n + (sign != '\0' ? 1 : 0);
+  const std::size_t fill = width > len ? width - len : 0;
+  if (!left && !zero) out.pad(fill, ' ');
+  if (sign != '\0') out.put(sign);
+  if (!left && zero) out.pad(fill, '0');
+  while (n > 0) out.put(digits[--n]);
+  if (left) out.pad(fill, ' ');
+
+  for (p = rest; *p != '\0'; ++p) {
+    if (*p == '%') {
+      if (p[1] != '%') return false;
+      ++p;
+    }
+    out.put(*p);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::size_t format_text(char* buf, std::size_t capacity, const char* fmt, ...) {
+  if (buf != nullptr && fmt != nullptr && capacity > 0) {
+    va_list args;
+    va_start(args, fmt);
+    Sink out{buf, buffer_size(capacity) - 1};
+    const bool done = simple_format(out, fmt, args);
+    va_end(args);
+    if (done) return out.finish();
+  }
   va_list args;
   va_start(args, fmt);
   const std::size_t n = bounded_vformat(buf, capacity, fmt, args);
@@ -151,8 +303,12 @@ std::size_t format_value(char* buf, std::size_t capacity, const char* fmt, doubl
     case Arg::unsigned_int:
       // Same bits as the signed value, as a display of a negative one expects.
       return format_checked(buf, capacity, fmt, static_cast<unsigned>(to_int(v)));
-    case Arg::floating:
-      return format_checked(buf, capacity, fmt, std::isfinite(v) ? v : 0.0);
+    case Arg::floating: {
+      if (!std::isfinite(v)) v = 0.0;
+      Sink out{buf, buffer_size(capacity) - 1};
+      if (simple_fixed(out, fmt, v)) return out.finish();
+      return format_checked(buf, capacity, fmt, v);
+    }
     case Arg::none:
       break;
   }

@@ -1,6 +1,7 @@
 #include "host/gauge_copy.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <unordered_map>
@@ -110,13 +111,17 @@ GaugeCopy::GaugeCopy(const GaugeModel& gauge)
     : gauge_(gauge), header_(sizeof(frame::GaugeHeader) + kGuardBytes, kSimPattern) {
   elements_.reserve(gauge.elements.size());
   std::unordered_map<const ElementHeader*, std::size_t> index;
+  std::size_t end = 0;
   for (std::size_t i = 0; i < gauge.elements.size(); ++i) {
     const ElementInfo& e = gauge.elements[i];
-    Copy c{e.record, e.kind, element_record_size(e.kind), {}, {}, {}};
-    c.bytes.assign(c.record_size + kGuardBytes, kSimPattern);
+    Copy c{e.record, e.kind, element_record_size(e.kind), end, {}, {}};
+    // Each record starts aligned as the module's own records are.
+    end += (c.record_size + kGuardBytes + alignof(std::max_align_t) - 1) &
+           ~(alignof(std::max_align_t) - 1);
     elements_.push_back(std::move(c));
     index.emplace(e.record, i);
   }
+  records_.assign(end, kSimPattern);
   // The copies' own child lists, as the module's lists link the records.
   for (Copy& c : elements_) {
     if (c.source->children == nullptr) continue;
@@ -129,7 +134,7 @@ GaugeCopy::GaugeCopy(const GaugeModel& gauge)
   root_list_ = {elements_.empty() ? nullptr : element(0), nullptr};
   for (std::size_t i = 0; i < elements_.size(); ++i) {
     const Valued v =
-        valued_of(elements_[i].bytes.data(), static_cast<std::uint32_t>(i), elements_[i].kind);
+        valued_of(record(i), static_cast<std::uint32_t>(i), elements_[i].kind);
     if (v.count > 0) valued_.push_back(v);
   }
   refresh(false);
@@ -137,8 +142,8 @@ GaugeCopy::GaugeCopy(const GaugeModel& gauge)
 
 void GaugeCopy::refresh(bool strict) {
   std::memcpy(header(), gauge_.header, sizeof(frame::GaugeHeader));
-  for (Copy& c : elements_)
-    std::memcpy(c.bytes.data(), c.source, c.record_size);
+  for (std::size_t i = 0; i < elements_.size(); ++i)
+    std::memcpy(record(i), elements_[i].source, elements_[i].record_size);
   if (strict)
     fill_pattern();
   else
@@ -147,14 +152,15 @@ void GaugeCopy::refresh(bool strict) {
 
 void GaugeCopy::fill_pattern() {
   fill_header(header());
-  for (Copy& c : elements_) fill_element(reinterpret_cast<ElementHeader*>(c.bytes.data()), c.kind);
+  for (std::size_t i = 0; i < elements_.size(); ++i) fill_element(element(i), elements_[i].kind);
   link();
 }
 
 void GaugeCopy::link() {
   header()->elements = root_list_.data();
-  for (Copy& c : elements_) {
-    auto* e = reinterpret_cast<ElementHeader*>(c.bytes.data());
+  for (std::size_t i = 0; i < elements_.size(); ++i) {
+    Copy& c = elements_[i];
+    ElementHeader* e = element(i);
     e->children = c.kids.empty() ? nullptr : c.kids.data();
     if (c.kind == frame::kString) {
       const std::size_t want =
@@ -215,7 +221,7 @@ void GaugeCopy::call_into(const Valued& v, Reading& r) {
 
 Reading GaugeCopy::evaluate(std::size_t i) {
   Reading out;
-  call_into(valued_of(elements_[i].bytes.data(), static_cast<std::uint32_t>(i), elements_[i].kind),
+  call_into(valued_of(record(i), static_cast<std::uint32_t>(i), elements_[i].kind),
             out);
   return out;
 }

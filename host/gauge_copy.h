@@ -54,7 +54,7 @@ class GaugeCopy {
   frame::GaugeHeader* header() { return reinterpret_cast<frame::GaugeHeader*>(header_.data()); }
   // The copy of element i of the gauge's model (same order).
   frame::ElementHeader* element(std::size_t i) {
-    return reinterpret_cast<frame::ElementHeader*>(elements_[i].bytes.data());
+    return reinterpret_cast<frame::ElementHeader*>(record(i));
   }
   std::size_t size() const { return elements_.size(); }
 
@@ -90,10 +90,11 @@ class GaugeCopy {
     frame::ElementHeader* source;
     std::uint32_t kind;
     std::size_t record_size;
-    std::vector<unsigned char> bytes;        // record + guard
+    std::size_t offset;                      // of its record + guard in records_
     std::vector<frame::ElementHeader*> kids; // null-terminated, or empty
     std::vector<char> text;                  // strings: the host's buffer
   };
+  unsigned char* record(std::size_t i) { return records_.data() + elements_[i].offset; }
   // An element that shows a value: where its callbacks sit in its record.
   // `bytes` is the copy's record, fixed from construction on.
   struct Valued {
@@ -109,6 +110,9 @@ class GaugeCopy {
   std::vector<unsigned char> header_;
   std::vector<frame::ElementHeader*> root_list_;
   std::vector<Copy> elements_;
+  // Every element's record and guard, one after another in element order:
+  // the host walks them in that order every frame.
+  std::vector<unsigned char> records_;
 };
 
 // Size of the record of an element kind (the common header for unknown

@@ -66,13 +66,7 @@ dyn::Environment WorldModel::environment() const {
 void WorldModel::move_by(double north, double east) {
   const double distance = std::hypot(north, east);
   if (!(distance > 0.0) || !std::isfinite(distance)) return;
-  double lat2 = lat_, lon2 = lon_;
-  GeographicLib::Geodesic::WGS84().Direct(lat_, lon_, deg(std::atan2(east, north)), distance,
-                                          lat2, lon2);
-  if (std::isfinite(lat2) && std::isfinite(lon2)) {
-    lat_ = std::clamp(lat2, -90.0, 90.0);
-    lon_ = frame::wrap180(lon2);
-  }
+  advance(&lat_, &lon_, deg(std::atan2(east, north)), distance);
 }
 
 void WorldModel::rest_on_ground() {

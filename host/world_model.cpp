@@ -645,12 +645,7 @@ void WorldModel::accelerate(double dt) {
 void WorldModel::move(double dt) {
   const double distance = gs_ / kKmhPerMps * dt;
   if (distance <= 0.0) return;
-  double lat2 = lat_, lon2 = lon_;
-  GeographicLib::Geodesic::WGS84().Direct(lat_, lon_, track_, distance, lat2, lon2);
-  if (std::isfinite(lat2) && std::isfinite(lon2)) {
-    lat_ = std::clamp(lat2, -90.0, 90.0);
-    lon_ = frame::wrap180(lon2);
-  }
+  advance(&lat_, &lon_, track_, distance);
 }
 
 void WorldModel::step(double /*real_dt*/, double sim_dt, VarTable& vars) {

@@ -146,8 +146,9 @@ void joy_frame(JoySys& s, const JoyFrameIn& in, JoyEvents& ev) {
   joy_axis_channels(s);
   joy_key_states(s);
   joy_axis_actions(s, ev);
+  // The rows' channels are checked at compile time to lie in 1..kKeyChannels.
   for (const KeyAction& a : joy_key_actions()) {
-    KeyChannel& k = key_at(s, a.channel);
+    KeyChannel& k = s.keys[static_cast<std::size_t>(a.channel - 1)];
     a.act(s, k, ev);
     k.previous = k.state;
   }

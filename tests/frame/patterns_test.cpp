@@ -264,6 +264,19 @@ TEST_F(PatternGauges, DrumElementsShowTheCarry) {
   EXPECT_NEAR(m.value("drum", 3), 150.0, 1e-9);
 }
 
+// The drums share one reading of the number per sweep from the lowest drum
+// up; a drum read out of turn reads the number afresh.
+TEST_F(PatternGauges, DrumsReadOutOfTurnShowTheCurrentNumber) {
+  counter = 12.3;
+  EXPECT_NEAR(m.value("drum", 1), 230.0, 1e-9);
+  EXPECT_NEAR(m.value("drum", 2), 100.0, 1e-9);
+  counter = 45.6;
+  EXPECT_NEAR(m.value("drum", 2), 400.0, 1e-9);  // again: out of turn
+  counter = 789.0;
+  EXPECT_NEAR(m.value("drum", 1), 900.0, 1e-9);
+  EXPECT_NEAR(m.value("drum", 3), 700.0, 1e-9);  // skipping drum 1: out of turn
+}
+
 TEST_F(PatternGauges, DrumElementsShowWholeNumbers) {
   for (double v : {996 / 100.0, 0.29, 123.45, -0.07}) {
     counter = v;

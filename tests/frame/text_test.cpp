@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
+#include <cstdio>
 
 namespace {
 
@@ -109,6 +111,93 @@ TEST(FormatText, CutsAtTheCapacity) {
     for (std::size_t i = n + 1; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], kGuard) << "byte " << i;
   }
   EXPECT_EQ(frame::format_text(nullptr, 4, "%d", 1), 0u);
+}
+
+// The common formats are written without the C runtime; whatever path a
+// format takes, the text is the C runtime's, cut at the capacity.
+TEST(FormatText, SameTextAsTheRuntime) {
+  const char* formats[] = {"%d",     "%3d",      "%-4d|", "%2d___%s", "%3d__%s", "%s",
+                           "%5s|",   "%-5s|",    "100%%", "%s-%d",    "%05d",    "%+d",
+                           "%x",     "%4.1f km", "%ld",   "%123d",    "",        "%"};
+  const int ints[] = {0, 7, -7, 42, -123, 99999, std::numeric_limits<int>::min(),
+                      std::numeric_limits<int>::max()};
+  const char* texts[] = {"", "RUD", "a longer name"};
+  for (const char* fmt : formats) {
+    for (int v : ints) {
+      for (const char* t : texts) {
+        for (std::size_t capacity : {std::size_t{0}, std::size_t{3}, std::size_t{20}}) {
+          SCOPED_TRACE(testing::Message() << '"' << fmt << "\" " << v << " \"" << t << "\" "
+                                          << capacity);
+          // The arguments each format takes, in its order.
+          std::array<char, 40> want{};
+          std::array<char, 40> got{};
+          got.fill(kGuard);
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat"
+#endif
+          const bool text_first = std::strstr(fmt, "%s") == fmt || std::strncmp(fmt, "%5s", 3) == 0 ||
+                                  std::strncmp(fmt, "%-5s", 4) == 0;
+          std::size_t n = 0;
+          if (std::strstr(fmt, "f") != nullptr) {
+            std::snprintf(want.data(), capacity + 1, fmt, v * 0.5);
+            n = frame::format_text(got.data(), capacity, fmt, v * 0.5);
+          } else if (std::strstr(fmt, "ld") != nullptr) {
+            std::snprintf(want.data(), capacity + 1, fmt, static_cast<long>(v));
+            n = frame::format_text(got.data(), capacity, fmt, static_cast<long>(v));
+          } else if (text_first) {
+            std::snprintf(want.data(), capacity + 1, fmt, t, v);
+            n = frame::format_text(got.data(), capacity, fmt, t, v);
+          } else {
+            std::snprintf(want.data(), capacity + 1, fmt, v, t);
+            n = frame::format_text(got.data(), capacity, fmt, v, t);
+          }
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+          EXPECT_STREQ(got.data(), want.data());
+          EXPECT_EQ(n, std::strlen(want.data()));
+          EXPECT_EQ(got[n + 1], kGuard);
+        }
+      }
+    }
+  }
+}
+
+// Fixed-point displays are written without the C runtime where the rounding
+// is certain; every text must still be the runtime's, ties included.
+TEST(FormatValue, FixedPointSameTextAsTheRuntime) {
+  const char* formats[] = {"%f",    "%3.1f", "%4.1f km", "%06.2f", "%-7.2f|", "%+.0f", "% .3f",
+                           "%.6f",  "%2.2f", "%5.1F",    "%.f",    "%#.0f",   "%.7f",  "100%% %5.1f",
+                           "%lf",   "%8.3f%%"};
+  std::vector<double> values = {0.0,   -0.0,   0.05,    -0.05,  0.125, 0.375, 2.5,     -2.5,
+                                1.25,  0.45,   359.95,  359.94, 1e-7,  -1e-7, 99.995,  1234.5678,
+                                1e10,  -1e10,  123456789.125, 4.35, 0.001, 9.9999995, 1e300};
+  // And a spread of ordinary readings.
+  for (int i = -2000; i <= 2000; ++i) values.push_back(i * 0.0137 + i * i * 1e-4);
+  for (const char* fmt : formats) {
+    for (double v : values) {
+      for (std::size_t capacity : {std::size_t{4}, std::size_t{30}}) {
+        std::array<char, 48> want{};
+        std::array<char, 48> got{};
+        got.fill(kGuard);
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#endif
+        std::snprintf(want.data(), capacity + 1, fmt, v);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+        const std::size_t n = frame::format_value(got.data(), capacity, fmt, v);
+        ASSERT_STREQ(got.data(), want.data()) << '"' << fmt << "\" " << v << " cap " << capacity;
+        EXPECT_EQ(n, std::strlen(want.data()));
+        EXPECT_EQ(got[n + 1], kGuard);
+      }
+    }
+  }
 }
 
 TEST(FormatString, BuildsTheWholeText) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/world_math.h"
 #include "host/world_model.h"
 
 namespace host {
@@ -17,6 +18,32 @@ namespace {
 
 constexpr double kFps = 18.0;
 constexpr double kPi = 3.14159265358979323846;
+
+// A frame's step over the ellipsoid against the exact geodesic, from the
+// equator to the edge of the polar caps, and the long steps and the caps
+// that take the exact solution themselves.
+TEST(Advance, FollowsTheGeodesic) {
+  const auto& geo = GeographicLib::Geodesic::WGS84();
+  for (double lat : {0.0, 37.5, -55.0, 75.0, 88.9, 89.5, -89.99}) {
+    for (double az : {0.0, 45.0, 90.0, 200.0, 315.0}) {
+      for (double d : {0.01, 7.0, 120.0, 999.0, 5000.0}) {
+        double lat1 = lat, lon1 = 179.9999;
+        world_math::advance(&lat1, &lon1, az, d);
+        double lat2 = 0.0, lon2 = 0.0, s12 = 0.0;
+        geo.Direct(lat, 179.9999, az, d, lat2, lon2);
+        geo.Inverse(lat1, lon1, lat2, lon2, s12);
+        EXPECT_LT(s12, d < 200.0 ? 1e-4 : 0.02) << lat << " " << az << " " << d;
+        EXPECT_GE(lon1, -180.0);
+        EXPECT_LE(lon1, 180.0);
+      }
+    }
+  }
+  // A step that is no number leaves the position.
+  double lat = 10.0, lon = 20.0;
+  world_math::advance(&lat, &lon, 0.0, std::nan(""));
+  EXPECT_EQ(lat, 10.0);
+  EXPECT_EQ(lon, 20.0);
+}
 
 class Flight : public ::testing::Test {
  protected:

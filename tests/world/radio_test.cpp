@@ -84,6 +84,34 @@ TEST(Vor, NeedleAndToFrom) {
   }
 }
 
+// The receivers' geometry against the exact geodesic: radial and bearing
+// back to the station, near the equator, at high latitude, across the date
+// line and out to the edge of a station's range.
+TEST(Vor, RadialsAndBearingsFollowTheGeodesic) {
+  const struct {
+    double lat, lon;
+  } sites[] = {{0.0, 0.0}, {55.0, 37.0}, {-41.0, 174.8}, {78.0, 15.0}, {10.0, 179.9}};
+  for (const auto& site : sites) {
+    Station st = vor(StationType::kVor);
+    st.lat = site.lat;
+    st.lon = site.lon;
+    const std::vector<Station> stations{st};
+    for (double distance : {500.0, 5000.0, 60000.0, 230000.0}) {
+      for (double azimuth : {0.0, 37.0, 90.0, 181.0, 299.0}) {
+        Position p = at(site.lat, site.lon, azimuth, distance, 12000.0, 0.0);
+        const NavSignal s = receive_nav(stations, 1130, 0.0, p, 0.0);
+        ASSERT_TRUE(s.received) << site.lat << " " << distance;
+        double s12 = 0.0, azi1 = 0.0, azi2 = 0.0;
+        geo().Inverse(st.lat, st.lon, p.lat, p.lon, s12, azi1, azi2);
+        EXPECT_NEAR(frame::wrap180(s.radial - azi1), 0.0, 1e-4)
+            << site.lat << " " << site.lon << " " << distance << " " << azimuth;
+        EXPECT_NEAR(frame::wrap180(s.rmi_bearing - (azi2 + 180.0)), 0.0, 1e-4)
+            << site.lat << " " << site.lon << " " << distance << " " << azimuth;
+      }
+    }
+  }
+}
+
 TEST(Vor, RadialsAreMagnetic) {
   Station st = vor();
   st.magvar = 10.0;  // east
