@@ -447,6 +447,16 @@ struct LinkageRecord {
 inline constexpr u32 kModuleId = 0x13;
 inline constexpr u32 kModuleVersion = 0x800;
 
+// Defines a module's only two exported records, at namespace scope. They are
+// constant-initialised; the module's static initialiser fills the gauge table.
+#define GAU_MODULE_EXPORTS(init, deinit)                                                         \
+  extern "C" {                                                                                   \
+  GAU_EXPORT frame::LinkageRecord Linkage = {                                                    \
+      frame::kModuleId, init, deinit, 0, 0, frame::kModuleVersion, {}};                          \
+  GAU_EXPORT frame::ImportTableRecord ImportTable = {{frame::kImportPanelServices, nullptr},     \
+                                                     {0, nullptr}};                              \
+  }
+
 #if UINTPTR_MAX == 0xFFFFFFFFu
 // The simulator's layout on the 32-bit target.
 #define GAU_AT(rec, field, off) static_assert(offsetof(rec, field) == (off), #rec "." #field)

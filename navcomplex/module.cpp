@@ -32,14 +32,7 @@ void GAU_CALL navcomplex_deinit() { input::joy_close(); }
 
 }  // namespace
 
-// The only two exported symbols. Constant-initialised; the module's static
-// initialiser fills the gauge table.
-extern "C" {
-GAU_EXPORT frame::LinkageRecord Linkage = {
-    frame::kModuleId, navcomplex_init, navcomplex_deinit, 0, 0, frame::kModuleVersion, {}};
-GAU_EXPORT frame::ImportTableRecord ImportTable = {{frame::kImportPanelServices, nullptr},
-                                                   {0, nullptr}};
-}
+GAU_MODULE_EXPORTS(navcomplex_init, navcomplex_deinit)
 
 namespace frame {
 

@@ -14,14 +14,7 @@ void GAU_CALL radiopanel_deinit() {}
 
 }  // namespace
 
-// The only two exported symbols. Constant-initialised; the module's static
-// initialiser fills the gauge table.
-extern "C" {
-GAU_EXPORT frame::LinkageRecord Linkage = {
-    frame::kModuleId, radiopanel_init, radiopanel_deinit, 0, 0, frame::kModuleVersion, {}};
-GAU_EXPORT frame::ImportTableRecord ImportTable = {{frame::kImportPanelServices, nullptr},
-                                                   {0, nullptr}};
-}
+GAU_MODULE_EXPORTS(radiopanel_init, radiopanel_deinit)
 
 namespace smallmods {
 

@@ -24,14 +24,7 @@ void GAU_CALL twinpanel_deinit() {
 
 }  // namespace
 
-// The only two exported symbols. Constant-initialised; the module's static
-// initialiser fills the gauge table.
-extern "C" {
-GAU_EXPORT frame::LinkageRecord Linkage = {
-    frame::kModuleId, twinpanel_init, twinpanel_deinit, 0, 0, frame::kModuleVersion, {}};
-GAU_EXPORT frame::ImportTableRecord ImportTable = {{frame::kImportPanelServices, nullptr},
-                                                   {0, nullptr}};
-}
+GAU_MODULE_EXPORTS(twinpanel_init, twinpanel_deinit)
 
 namespace twin {
 

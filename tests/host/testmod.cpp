@@ -63,12 +63,7 @@ void GAU_CALL testmod_deinit() { ++s.deinit_calls; }
 
 }  // namespace
 
-extern "C" {
-GAU_EXPORT frame::LinkageRecord Linkage = {frame::kModuleId, testmod_init, testmod_deinit, 0, 0,
-                                           frame::kModuleVersion, {}};
-GAU_EXPORT frame::ImportTableRecord ImportTable = {{frame::kImportPanelServices, nullptr},
-                                                   {0, nullptr}};
-}
+GAU_MODULE_EXPORTS(testmod_init, testmod_deinit)
 
 namespace {
 
