@@ -229,7 +229,7 @@ const PanelServices& host() {
 
 GaugeDef::GaugeDef(Module& module, std::string name, u32 size_mm)
     : module_(module), name_(std::move(name)), size_mm_(size_mm) {
-  width_ = static_cast<i32>(std::clamp<u32>(size_mm, 10, 640) * 4);
+  width_ = static_cast<i32>(std::clamp<u32>(size_mm, 10, 640) * module_.px_per_mm());
   height_ = width_;
   header_ = module_.make<GaugeHeader>();
   GaugeHeader& h = *header_;
@@ -269,6 +269,21 @@ Rec* GaugeDef::add(u32 kind, Elem parent, std::string label, std::string meaning
   e.gauge = header_;
   e.draw_flags = 3;
   elems_.emplace_back(&e, ctx);
+  // The cell it is drawn in: the control declaring it, until that control's
+  // areas are declared or it ends; else the gauge's dial (needles, sprites)
+  // or a cell of its own.
+  int group = kWholeGauge;
+  if (root_ != nullptr) {
+    if (control_ >= 0 && !control_closed_) {
+      group = control_;
+    } else if (kind == kNeedle || kind == kSprite) {
+      if (dial_ == kNoControl) dial_ = controls_++;
+      group = dial_;
+    } else {
+      group = controls_++;
+    }
+  }
+  elem_group_.push_back(group);
   if (root_ == nullptr) {
     root_ = &e;
   } else {
@@ -309,6 +324,7 @@ Elem GaugeDef::lettering(std::string label, Elem parent) {
   r->scale = 1.0;
   r->hdr.resource_id = root_->resource_id + 5;
   r->hdr.draw_flags = 0x4003;
+  elem_group_.back() = kWholeGauge;
   return Elem(&r->hdr);
 }
 
@@ -417,9 +433,22 @@ void GaugeDef::area(std::string label, AreaOptions opt, ClickFn on_click) {
   a.fn = &clicks_.emplace_back(std::move(on_click));
   a.control = control_;
   areas_.push_back(std::move(a));
+  control_closed_ = true;
+  parent_fresh_ = false;
 }
 
-void GaugeDef::begin_control() { control_ = controls_++; }
+void GaugeDef::begin_control() {
+  // The first control inside a parent is the parent's own: its areas and
+  // pictures share the parent's cell.
+  if (open_parents_ > 0 && parent_fresh_) {
+    parent_fresh_ = false;
+    return;
+  }
+  control_ = controls_++;
+  control_closed_ = false;
+}
+
+void GaugeDef::end_control() { control_closed_ = true; }
 
 void GaugeDef::tooltip(std::string text_, std::vector<TooltipArgSpec> args) {
   AreaEntry a;
@@ -437,6 +466,7 @@ void GaugeDef::begin_parent(Box box) {
   a.control = control_;
   areas_.push_back(std::move(a));
   ++open_parents_;
+  parent_fresh_ = true;
 }
 
 void GaugeDef::end_parent() {
@@ -493,16 +523,19 @@ Box GaugeDef::half(bool right_half) const {
 }
 
 void GaugeDef::lay_out_controls() {
-  // The controls that have areas, in order of declaration.
+  // The cells: every control with areas or pictures, in order of declaration.
   std::vector<int> order;
   for (const auto& a : areas_)
-    if ((a.kind == kAreaChild || a.kind == kAreaParent) &&
-        std::find(order.begin(), order.end(), a.control) == order.end())
-      order.push_back(a.control);
+    if (a.kind == kAreaChild || a.kind == kAreaParent) order.push_back(a.control);
+  for (int g : elem_group_)
+    if (g != kWholeGauge) order.push_back(g);
+  std::sort(order.begin(), order.end());
+  order.erase(std::unique(order.begin(), order.end()), order.end());
   const int n = static_cast<int>(order.size());
+  const int cols = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n)))));
+  const int rows = std::max(1, (n + cols - 1) / cols);
+  lay_out_elements(order, cols, rows);
   if (n <= 1 || width_ <= 0 || height_ <= 0) return;
-  const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
-  const int rows = (n + cols - 1) / cols;
   const i32 cw = width_ / cols, ch = height_ / rows;
   for (auto& a : areas_) {
     if (a.kind != kAreaChild && a.kind != kAreaParent) continue;
@@ -511,6 +544,78 @@ void GaugeDef::lay_out_controls() {
     a.box = Box{cx + a.box.x * cw / width_, cy + a.box.y * ch / height_, a.box.w * cw / width_,
                 a.box.h * ch / height_};
   }
+}
+
+void GaugeDef::lay_out_elements(const std::vector<int>& order, int cols, int rows) {
+  const std::size_t count = elems_.size();
+  elem_box_.assign(count, Box{});
+  const i32 cw = width_ / cols, ch = height_ / rows;
+  auto cell = [&](int group) {
+    if (group == kWholeGauge || order.size() <= 1) return whole();
+    const auto k = static_cast<int>(std::find(order.begin(), order.end(), group) - order.begin());
+    return Box{(k % cols) * cw, (k / cols) * ch, cw, ch};
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    ElementHeader& e = *elems_[i].first;
+    const int group = elem_group_[i];
+    const Box c = cell(group);
+    const i32 side = std::min(c.w, c.h);
+    const PixPoint centre{c.x + c.w / 2, c.y + c.h / 2};
+    Box b = c;
+    switch (e.kind) {
+      case kNeedle: {
+        // A pointer from the centre to near the cell's edge, drawn pointing
+        // right; the pivot is its tail end plus a short counterweight.
+        const i32 r = std::max(side * 45 / 100, 4);
+        const i32 tail = r / 5;
+        const i32 thick = std::max(r / 8, 4) & ~1;
+        b = Box{centre.x - tail, centre.y - thick / 2, r + tail, thick};
+        e.pivot = PixPoint{tail, thick / 2};
+        break;
+      }
+      case kSprite:
+        b = Box{centre.x - side / 2, centre.y - side / 2, side, side};
+        e.pivot = PixPoint{side / 2, side / 2};
+        break;
+      case kSlider: {
+        const i32 s = std::max(side / 8, 6);
+        b = Box{centre.x - s / 2, centre.y - s / 2, s, s};
+        break;
+      }
+      case kString: {
+        auto* r = reinterpret_cast<StringElement*>(&e);
+        const i32 cap = std::max<i32>(r->capacity, 1);
+        const i32 h = std::clamp(c.w * 2 / cap, 12, std::max(c.h - 2, 1));
+        b = Box{c.x + 1, centre.y - h / 2, std::max(c.w - 2, 1), h};
+        r->box = PixPoint{b.w, b.h};
+        r->char_height = std::max(h * 3 / 4, 1);
+        break;
+      }
+      case kMovingImage: {
+        // The drums of one control side by side, the first declared (the
+        // lowest digit) on the right.
+        int n = 0, j = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+          if (elem_group_[k] != group || elems_[k].first->kind != kMovingImage) continue;
+          if (k < i) ++j;
+          ++n;
+        }
+        const i32 w = std::max(c.w / std::max(n, 1), 1);
+        b = Box{c.x + (n - 1 - j) * w, c.y, w, c.h};
+        break;
+      }
+      default:
+        break;
+    }
+    e.position = (e.kind == kNeedle || e.kind == kSprite) ? centre : PixPoint{b.x, b.y};
+    elem_box_[i] = b;
+  }
+}
+
+Box GaugeDef::picture_box(Elem e) const {
+  for (std::size_t i = 0; i < elems_.size() && i < elem_box_.size(); ++i)
+    if (elems_[i].first == e.record()) return elem_box_[i];
+  return Box{};
 }
 
 void GaugeDef::seal() {
@@ -584,7 +689,11 @@ void GaugeDef::seal() {
   header_->mouse_areas = area_records_.data();
   header_->callback = has_services() ? &GaugeDef::dispatch : empty_callback;
 
-  for (auto& [rec, ctx] : elems_) module_.describe(rec, ctx->label, ctx->meaning);
+  for (std::size_t e = 0; e < elems_.size(); ++e) {
+    const auto& [rec, ctx] = elems_[e];
+    module_.describe(rec, ctx->label, ctx->meaning);
+    module_.describe_box(rec, elem_box_[e]);
+  }
   std::size_t k = 1;
   for (auto& a : areas_) {
     if (a.kind == kAreaChild) module_.describe(&area_records_[k], a.label, "");
@@ -595,8 +704,9 @@ void GaugeDef::seal() {
 // Module -------------------------------------------------------------------
 
 Module::Module(LinkageRecord& linkage, ImportTableRecord& imports,
-               std::span<const GaugeSpec> table, ModuleFn init, ModuleFn deinit)
-    : linkage_(linkage), imports_(imports) {
+               std::span<const GaugeSpec> table, ModuleFn init, ModuleFn deinit,
+               u32 px_per_mm)
+    : linkage_(linkage), imports_(imports), px_per_mm_(std::clamp<u32>(px_per_mm, 1, 8)) {
   g_module = this;
   linkage_.module_id = kModuleId;
   linkage_.init = init;
@@ -679,6 +789,7 @@ void Module::bind_tooltip(TooltipArg& arg, const TooltipArgSpec& spec) {
 
 void Module::seal() {
   if (sealed_) return;
+  assign_resource_ids();
   for (auto& g : table_) g->seal();
   std::size_t n = std::min(table_.size(), kMaxGauges - 1);
   for (std::size_t i = 0; i < n; ++i) linkage_.gauges[i] = table_[i]->header();
@@ -688,6 +799,41 @@ void Module::seal() {
     first_element_ = (h && h->elements) ? h->elements[0] : nullptr;
   }
   sealed_ = true;
+}
+
+// Bitmap resource ids are the module's, one table for all its gauges: each
+// picture series gets ids of its own, in steps of 5 (a longer series takes
+// as many steps as it needs). A gauge's background comes first and its
+// lettering layers right after it, so lettering is background + 5.
+void Module::assign_resource_ids() {
+  u32 next = kFirstResourceId;
+  auto take = [&](ElementHeader* e) {
+    u32 pictures = 1;
+    if (e->kind == kIcon) pictures = std::max<u32>(reinterpret_cast<IconElement*>(e)->picture_count, 1);
+    const u32 span = (pictures + 4) / 5 * 5;
+    if (next + span - 1 > kLastResourceId) {
+      if (errors_.empty() || errors_.back() != "out of resource ids")
+        errors_.push_back("out of resource ids");
+      e->resource_id = kLastResourceId;
+      return;
+    }
+    e->resource_id = next;
+    next += span;
+  };
+  for (auto& g : table_) {
+    for (std::size_t i = 0; i < g->elems_.size(); ++i)
+      if (i == 0 || g->elem_group_[i] == GaugeDef::kWholeGauge) take(g->elems_[i].first);
+    for (std::size_t i = 1; i < g->elems_.size(); ++i) {
+      ElementHeader* e = g->elems_[i].first;
+      if (g->elem_group_[i] != GaugeDef::kWholeGauge && e->kind != kString) take(e);
+    }
+  }
+}
+
+void Module::describe_box(const void* record, const Box& b) const {
+  static auto* fn =
+      reinterpret_cast<gaugehost_describe_box_fn>(platform::host_symbol(GAUGEHOST_DESCRIBE_BOX));
+  if (fn) fn(record, b.x, b.y, b.w, b.h);
 }
 
 void Module::describe(const void* record, const std::string& label,
