@@ -1,6 +1,7 @@
 #include "frame/builder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -118,6 +119,14 @@ constexpr auto kTrampolines = make_area_pool(std::make_index_sequence<kAreaSlots
 constexpr auto kTipTrampolines = make_tip_pool(std::make_index_sequence<kTooltipSlots>{});
 
 i32 GAU_CALL noop_click(PixPoint*, u32) { return 1; }
+
+// "alt_digits_" of "alt_digits_3": a label ending in a number, without it;
+// empty for any other label.
+std::string numbered_stem(const std::string& label) {
+  std::size_t end = label.size();
+  while (end > 0 && std::isdigit(static_cast<unsigned char>(label[end - 1]))) --end;
+  return end == label.size() || end == 0 ? std::string() : label.substr(0, end);
+}
 
 // The generic routines of every header forward to the host's element-list
 // services with the first element of the module's first gauge.
@@ -279,8 +288,14 @@ Rec* GaugeDef::add(u32 kind, Elem parent, std::string label, std::string meaning
     } else if (kind == kNeedle || kind == kSprite) {
       if (dial_ == kNoControl) dial_ = controls_++;
       group = dial_;
+    } else if (const std::string stem = numbered_stem(ctx->label);
+               !stem.empty() && stem == row_stem_ && row_group_ == controls_ - 1) {
+      group = row_group_;  // the next of a row of numbered pictures (digits)
     } else {
       group = controls_++;
+      row_stem_ = stem;
+      row_group_ = group;
+      if (!stem.empty()) rows_.push_back(group);
     }
   }
   elem_group_.push_back(group);
@@ -522,8 +537,48 @@ Box GaugeDef::half(bool right_half) const {
   return Box{right_half ? w : 0, 0, w, height_};
 }
 
+namespace {
+
+// Whether a picture labelled `elem` shows the control of area `area`: the
+// area sets or steps the field (FIELD, FIELD=V, FIELD_dec, FIELD_inc), or the
+// picture is the lamp of it (lamp_FIELD, lamp_FIELD_V).
+bool shows_area(std::string_view elem, std::string_view area) {
+  if (elem.substr(0, 5) == "lamp_") elem.remove_prefix(5);
+  if (elem.empty() || area.empty()) return false;
+  std::string_view stem = area.substr(0, area.find('='));
+  for (std::string_view step : {"_dec", "_inc"})
+    if (stem.size() > step.size() && stem.substr(stem.size() - step.size()) == step)
+      stem.remove_suffix(step.size());
+  if (elem == stem) return true;
+  const std::size_t eq = area.find('=');
+  return eq != std::string_view::npos && elem.size() == area.size() &&
+         elem.substr(0, eq) == area.substr(0, eq) && elem[eq] == '_' &&
+         elem.substr(eq + 1) == area.substr(eq + 1);
+}
+
+}  // namespace
+
 void GaugeDef::lay_out_controls() {
-  // The cells: every control with areas or pictures, in order of declaration.
+  // Pictures declared apart from their areas join the control of the area
+  // they show, so that picture and area coincide.
+  std::vector<int> with_areas;
+  for (const auto& a : areas_)
+    if (a.kind == kAreaChild) with_areas.push_back(a.control);
+  auto has_areas = [&](int c) {
+    return std::find(with_areas.begin(), with_areas.end(), c) != with_areas.end();
+  };
+  for (std::size_t i = 1; i < elems_.size(); ++i) {
+    if (elem_group_[i] == kWholeGauge || has_areas(elem_group_[i])) continue;
+    for (const auto& a : areas_) {
+      if (a.kind == kAreaChild && shows_area(elems_[i].second->label, a.label)) {
+        elem_group_[i] = a.control;
+        break;
+      }
+    }
+  }
+  // The cells: every control with areas or pictures, in order of declaration;
+  // a control of m areas spans (m + 1) / 2 cells of a row, so that its areas
+  // keep a size one can click.
   std::vector<int> order;
   for (const auto& a : areas_)
     if (a.kind == kAreaChild || a.kind == kAreaParent) order.push_back(a.control);
@@ -531,29 +586,59 @@ void GaugeDef::lay_out_controls() {
     if (g != kWholeGauge) order.push_back(g);
   std::sort(order.begin(), order.end());
   order.erase(std::unique(order.begin(), order.end()), order.end());
-  const int n = static_cast<int>(order.size());
-  const int cols = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n)))));
-  const int rows = std::max(1, (n + cols - 1) / cols);
-  lay_out_elements(order, cols, rows);
-  if (n <= 1 || width_ <= 0 || height_ <= 0) return;
+  std::vector<int> spans;
+  int total = 0;
+  for (int c : order) {
+    const auto m = std::count_if(areas_.begin(), areas_.end(), [c](const AreaEntry& a) {
+      return a.kind == kAreaChild && a.control == c;
+    });
+    spans.push_back(std::max(1, static_cast<int>((m + 1) / 2)));
+    total += spans.back();
+  }
+  const int cols = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(total)))));
+  std::vector<Box> boxes;
+  int col = 0, row = 0;
+  for (int& span : spans) {
+    span = std::min(span, cols);
+    if (col + span > cols) {
+      col = 0;
+      ++row;
+    }
+    boxes.push_back(Box{col, row, span, 1});
+    col += span;
+  }
+  const int rows = row + 1;
   const i32 cw = width_ / cols, ch = height_ / rows;
+  for (Box& b : boxes) b = Box{b.x * cw, b.y * ch, b.w * cw, ch};
+  if (order.size() <= 1) boxes.assign(order.size(), whole());
+  lay_out_elements(order, boxes);
+  if (order.size() <= 1 || width_ <= 0 || height_ <= 0) return;
   for (auto& a : areas_) {
     if (a.kind != kAreaChild && a.kind != kAreaParent) continue;
-    const auto k = static_cast<int>(std::find(order.begin(), order.end(), a.control) - order.begin());
-    const i32 cx = (k % cols) * cw, cy = (k / cols) * ch;
-    a.box = Box{cx + a.box.x * cw / width_, cy + a.box.y * ch / height_, a.box.w * cw / width_,
-                a.box.h * ch / height_};
+    const auto k = static_cast<std::size_t>(std::find(order.begin(), order.end(), a.control) - order.begin());
+    const Box& c = boxes[k];
+    a.box = Box{c.x + a.box.x * c.w / width_, c.y + a.box.y * c.h / height_, a.box.w * c.w / width_,
+                a.box.h * c.h / height_};
   }
 }
 
-void GaugeDef::lay_out_elements(const std::vector<int>& order, int cols, int rows) {
+void GaugeDef::lay_out_elements(const std::vector<int>& order, const std::vector<Box>& boxes) {
   const std::size_t count = elems_.size();
   elem_box_.assign(count, Box{});
-  const i32 cw = width_ / cols, ch = height_ / rows;
   auto cell = [&](int group) {
-    if (group == kWholeGauge || order.size() <= 1) return whole();
-    const auto k = static_cast<int>(std::find(order.begin(), order.end(), group) - order.begin());
-    return Box{(k % cols) * cw, (k / cols) * ch, cw, ch};
+    const auto k = static_cast<std::size_t>(std::find(order.begin(), order.end(), group) - order.begin());
+    return (group == kWholeGauge || k >= boxes.size()) ? whole() : boxes[k];
+  };
+  // Column j of the n pictures of kind `kind` in `group` (declaration order).
+  auto column = [&](std::size_t i, int group, u32 kind, int* n) {
+    int j = 0;
+    *n = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (elem_group_[k] != group || elems_[k].first->kind != kind) continue;
+      if (k < i) ++j;
+      ++*n;
+    }
+    return j;
   };
   for (std::size_t i = 0; i < count; ++i) {
     ElementHeader& e = *elems_[i].first;
@@ -594,16 +679,21 @@ void GaugeDef::lay_out_elements(const std::vector<int>& order, int cols, int row
       case kMovingImage: {
         // The drums of one control side by side, the first declared (the
         // lowest digit) on the right.
-        int n = 0, j = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-          if (elem_group_[k] != group || elems_[k].first->kind != kMovingImage) continue;
-          if (k < i) ++j;
-          ++n;
-        }
+        int n = 0;
+        const int j = column(i, group, kMovingImage, &n);
         const i32 w = std::max(c.w / std::max(n, 1), 1);
         b = Box{c.x + (n - 1 - j) * w, c.y, w, c.h};
         break;
       }
+      case kIcon:
+        // A row of numbered pictures (digits), left to right.
+        if (std::find(rows_.begin(), rows_.end(), group) != rows_.end()) {
+          int n = 0;
+          const int j = column(i, group, kIcon, &n);
+          const i32 w = std::max(c.w / std::max(n, 1), 1);
+          b = Box{c.x + j * w, c.y, w, c.h};
+        }
+        break;
       default:
         break;
     }

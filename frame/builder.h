@@ -181,7 +181,7 @@ class GaugeDef {
     int control = -1;
   };
   void lay_out_controls();
-  void lay_out_elements(const std::vector<int>& order, int cols, int rows);
+  void lay_out_elements(const std::vector<int>& order, const std::vector<Box>& boxes);
   // Groups an element shares a cell with: the whole gauge, the needles and
   // sprites of the gauge's one dial, or a control's number.
   static constexpr int kWholeGauge = -100;
@@ -205,6 +205,9 @@ class GaugeDef {
   bool parent_fresh_ = false;       // a parent's control that nothing joined yet
   int dial_ = kNoControl;
   std::vector<int> elem_group_;  // per element of elems_
+  std::string row_stem_;         // the row of numbered pictures declared last
+  int row_group_ = kNoControl;
+  std::vector<int> rows_;        // groups that are rows of numbered pictures
   std::vector<Box> elem_box_;    // per element, after seal
 };
 

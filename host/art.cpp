@@ -306,6 +306,53 @@ std::optional<std::pair<double, double>> needle_range(const std::string& meaning
   return std::pair{*lo, *hi};
 }
 
+// A control whose areas no picture covers (a knob that does not turn, a
+// button, a click spot): the background draws it.
+struct BareControl {
+  std::string stem;
+  Rect box;
+  bool steps = false;
+  std::string caption;
+};
+
+std::string area_stem(const std::string& label, bool* steps) {
+  std::string s = label.substr(0, label.find('='));
+  for (const char* step : {"_dec", "_inc"}) {
+    if (s.size() > 4 && s.compare(s.size() - 4, 4, step) == 0) {
+      s.resize(s.size() - 4);
+      *steps = true;
+    }
+  }
+  return s;
+}
+
+std::vector<BareControl> bare_controls(const GaugeArt& g) {
+  std::vector<BareControl> out;
+  for (const AreaInfo& a : g.model->areas) {
+    const Rect r = rect_of(*a.record);
+    if (r.w < 1 || r.h < 1) continue;
+    const bool covered = std::any_of(g.elements.begin(), g.elements.end(), [&](const ElementArt& e) {
+      return e.info->depth > 0 && !e.lettering && e.info->kind != frame::kString &&
+             e.box.contains(r.cx(), r.cy());
+    });
+    if (covered) continue;
+    bool steps = false;
+    const std::string stem = area_stem(a.label, &steps);
+    auto it = std::find_if(out.begin(), out.end(), [&](const BareControl& b) { return b.stem == stem; });
+    if (it == out.end()) {
+      std::string caption = caption_from_tooltip(a.tooltip);
+      if (caption.empty()) caption = caption_from_label(stem);
+      out.push_back(BareControl{stem, r, steps, caption});
+      continue;
+    }
+    const double x0 = std::min(it->box.x, r.x), y0 = std::min(it->box.y, r.y);
+    const double x1 = std::max(it->box.x + it->box.w, r.x + r.w), y1 = std::max(it->box.y + it->box.h, r.y + r.h);
+    it->box = Rect{x0, y0, x1 - x0, y1 - y0};
+    it->steps = it->steps || steps;
+  }
+  return out;
+}
+
 // Drawing rules -----------------------------------------------------------------
 
 // The dials behind a gauge's needles: one per pivot, ticks over the needle's
@@ -376,6 +423,10 @@ void draw_markings(cairo_t* cr, const GaugeArt& g, Rgb c) {
     const double band = std::max(r.h * 0.16, 6.0);
     fit_text(cr, mark, r.cx(), r.y + band / 2 + 1, r.w - 2, band, c);
   }
+  for (const BareControl& b : bare_controls(g)) {
+    const double band = std::max(b.box.h * 0.2, 6.0);
+    fit_text(cr, b.caption, b.box.cx(), b.box.y + b.box.h - band / 2 - 1, b.box.w - 4, band, c);
+  }
   draw_dials(cr, g, false);
   // The gauge's name, small, in the top left corner.
   const double band = std::clamp(g.h * 0.06, 6.0, 14.0);
@@ -397,6 +448,8 @@ void draw_lens(cairo_t* cr, const ElementArt& e, bool lit, bool red) {
   const Rgb text = lit ? kWindow : (red ? Rgb{150, 70, 60} : Rgb{150, 118, 60});
   fit_text(cr, e.caption, r.cx(), r.cy(), r.w * 0.9, r.h * 0.8, text);
 }
+
+void draw_knob(cairo_t* cr, const Rect& r, double angle);
 
 void draw_background(cairo_t* cr, const GaugeArt& g) {
   colour(cr, kPanel);
@@ -425,6 +478,20 @@ void draw_background(cairo_t* cr, const GaugeArt& g) {
     } else if (is_lamp(e)) {
       draw_lens(cr, e, false, warns(*g.model, e));
     }
+  }
+  for (const BareControl& b : bare_controls(g)) {
+    if (b.steps) {
+      draw_knob(cr, b.box, 0.0);
+      continue;
+    }
+    const double s = std::min(b.box.w, b.box.h * 0.8);
+    const Rect face{b.box.cx() - s * 0.35, b.box.y + b.box.h * 0.4 - s * 0.35, s * 0.7, s * 0.7};
+    rounded(cr, face, s * 0.1);
+    colour(cr, kMetal);
+    cairo_fill_preserve(cr);
+    colour(cr, kKnob);
+    cairo_set_line_width(cr, std::max(1.0, s / 30));
+    cairo_stroke(cr);
   }
   draw_markings(cr, g, kMarking);
 }
@@ -658,6 +725,15 @@ void draw_strip(cairo_t* cr, const ElementArt& e) {
 void draw_picture(const GaugeArt& g, const ElementArt& e, std::uint32_t p, Canvas& c) {
   cairo_t* cr = c.cr();
   cairo_save(cr);
+  if (e.info->depth > 0 && !e.lettering && !is_lamp(e)) {
+    // Shapes and digits drawn crisp: few colours, so small 4-bit files.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_get_font_options(cr, fo);
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_NONE);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+  }
   if (e.info->depth == 0) {
     draw_background(cr, g);
   } else {

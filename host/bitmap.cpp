@@ -74,7 +74,7 @@ void put32(std::string& s, std::uint32_t v) {
 }
 
 std::uint64_t row_bytes(int width, int bits) {
-  return (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bits) / 8 + 3) / 4 * 4;
+  return (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bits) + 31) / 32 * 4;
 }
 
 }  // namespace
@@ -121,6 +121,8 @@ std::string encode_bmp(const Image& image, int bits) {
       colours.push_back(palette()[k]);
     }
   }
+  // Sixteen colours or fewer fit in four bits a pixel.
+  if (bits == 8 && colours.size() <= 16) bits = 4;  // the header below says so
   const auto palette_bytes = static_cast<std::uint32_t>(colours.size() * 4);
   const std::uint64_t stride = row_bytes(image.width, bits);
   const std::uint32_t offset = 14 + 40 + palette_bytes;
@@ -143,21 +145,26 @@ std::string encode_bmp(const Image& image, int bits) {
   put32(s, 2835);
   put32(s, static_cast<std::uint32_t>(colours.size()));
   put32(s, 0);
-  if (bits == 8) {
-    for (const Rgb& c : colours) {
-      s.push_back(static_cast<char>(c.b));
-      s.push_back(static_cast<char>(c.g));
-      s.push_back(static_cast<char>(c.r));
-      s.push_back('\0');
-    }
+  for (const Rgb& c : colours) {
+    s.push_back(static_cast<char>(c.b));
+    s.push_back(static_cast<char>(c.g));
+    s.push_back(static_cast<char>(c.r));
+    s.push_back('\0');
   }
   for (int y = image.height - 1; y >= 0; --y) {
     const std::size_t start = s.size();
     const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
     for (int x = 0; x < image.width; ++x) {
       const Rgb c = image.at(x, y);
-      if (bits == 8) {
-        s.push_back(static_cast<char>(local[indices[row + static_cast<std::size_t>(x)]]));
+      const auto index = [&](int at) {
+        return static_cast<unsigned>(local[indices[row + static_cast<std::size_t>(at)]]);
+      };
+      if (bits == 4) {
+        if (x % 2 == 0)
+          s.push_back(static_cast<char>(
+              (index(x) << 4) | (x + 1 < image.width ? index(x + 1) : 0u)));
+      } else if (bits == 8) {
+        s.push_back(static_cast<char>(index(x)));
       } else {
         s.push_back(static_cast<char>(c.b));
         s.push_back(static_cast<char>(c.g));

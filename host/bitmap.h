@@ -31,8 +31,9 @@ std::uint8_t palette_index(Rgb c);
 
 // The bytes of a BMP file (BITMAPINFOHEADER, bottom-up rows padded to 4
 // bytes) of `bits` 24 or 8; an 8-bit file's palette holds only the colours
-// of the fixed palette that the picture uses. Empty when the image is empty
-// or inconsistent.
+// of the fixed palette that the picture uses, and a picture of 16 colours or
+// fewer takes 4 bits a pixel. Empty when the image is empty or
+// inconsistent.
 std::string encode_bmp(const Image& image, int bits);
 
 // Size in bytes of such a file at most (an 8-bit one with all 256 colours).

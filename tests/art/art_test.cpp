@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,46 +63,74 @@ Image gradient(int w, int h) {
     for (int x = 0; x < w; ++x)
       img.pixels.push_back(x == 0 && y == 0 ? Rgb{0, 0, 0}
                                             : Rgb{static_cast<std::uint8_t>(40 * x + 1),
-                                                  static_cast<std::uint8_t>(60 * y), 200});
+                                                  static_cast<std::uint8_t>(30 * y),
+                                                  static_cast<std::uint8_t>(200 - 9 * x)});
   return img;
 }
 
-// Rows bottom up, each padded to four bytes; the top-left pixel (black)
-// lands first in the last row and stays black in both depths.
-TEST(ArtBitmap, RowsBottomUpPaddedBlackKept) {
-  for (const int bits : {8, 24}) {
-    for (const int w : {1, 2, 3, 4, 5}) {
-      const Image img = gradient(w, 3);
-      const std::string bmp = bitmap::encode_bmp(img, bits);
-      ASSERT_GE(bmp.size(), 54u) << bits << " " << w;
-      EXPECT_LE(bmp.size(), bitmap::bmp_size(w, 3, bits));
-      EXPECT_EQ(bmp.substr(0, 2), "BM");
-      EXPECT_EQ(le32(bmp, 2), bmp.size());
-      EXPECT_EQ(le32(bmp, 18), static_cast<std::uint32_t>(w));
-      EXPECT_EQ(le32(bmp, 22), 3u);
-      const std::uint32_t colours = le32(bmp, 46);
-      const std::uint32_t offset = le32(bmp, 10);
-      EXPECT_EQ(offset, 54 + 4 * colours);
-      const std::size_t stride = (static_cast<std::size_t>(w) * static_cast<std::size_t>(bits) / 8 + 3) / 4 * 4;
-      ASSERT_EQ(bmp.size(), offset + 3 * stride);
-      const std::size_t top_row = offset + 2 * stride;  // written last
-      if (bits == 8) {
-        // The palette holds what the picture uses; pixel (0, 0) is black.
-        EXPECT_GE(colours, 2u);
-        EXPECT_LE(colours, static_cast<std::uint32_t>(w * 3));
-        const auto index = static_cast<unsigned char>(bmp[top_row]);
-        EXPECT_EQ(le32(bmp, 54 + 4 * index) & 0xFFFFFF, 0u);
-      } else {
-        EXPECT_EQ(colours, 0u);
-        EXPECT_EQ(bmp.substr(top_row, 3), std::string(3, '\0'));
-        // Blue, green, red of pixel (1, 2), in the first row written.
-        if (w > 1) {
-          EXPECT_EQ(static_cast<unsigned char>(bmp[offset + 3]), 200);
-          EXPECT_EQ(static_cast<unsigned char>(bmp[offset + 3 + 2]), 41);
-        }
+std::uint16_t le16(const std::string& s, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) |
+                                    (static_cast<unsigned char>(s[at + 1]) << 8));
+}
+
+// Reads back a BMP as this project writes them (24, 8 or 4 bits, rows
+// bottom up padded to four bytes); empty when the header does not add up.
+Image decode(const std::string& bmp) {
+  Image img;
+  if (bmp.size() < 54 || bmp.substr(0, 2) != "BM" || le32(bmp, 2) != bmp.size()) return img;
+  const int w = static_cast<int>(le32(bmp, 18)), h = static_cast<int>(le32(bmp, 22));
+  const int bits = le16(bmp, 28);
+  const std::uint32_t colours = le32(bmp, 46), offset = le32(bmp, 10);
+  const std::size_t stride = (static_cast<std::size_t>(w) * static_cast<std::size_t>(bits) + 31) / 32 * 4;
+  if (offset != 54 + 4 * colours || bmp.size() != offset + stride * static_cast<std::size_t>(h)) return img;
+  img.width = w;
+  img.height = h;
+  for (int y = 0; y < h; ++y) {
+    const std::size_t row = offset + stride * static_cast<std::size_t>(h - 1 - y);
+    for (int x = 0; x < w; ++x) {
+      const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bmp[at]); };
+      if (bits == 24) {
+        const std::size_t at = row + 3 * static_cast<std::size_t>(x);
+        img.pixels.push_back(Rgb{byte(at + 2), byte(at + 1), byte(at)});
+        continue;
       }
+      const unsigned char b = byte(row + static_cast<std::size_t>(x) * static_cast<std::size_t>(bits) / 8);
+      const unsigned index = bits == 8 ? b : (x % 2 == 0 ? b >> 4 : b & 15u);
+      const std::size_t at = 54 + 4 * static_cast<std::size_t>(index);
+      img.pixels.push_back(Rgb{byte(at + 2), byte(at + 1), byte(at)});
     }
   }
+  return img;
+}
+
+// Every depth reads back as written: 24-bit exactly, paletted to the
+// nearest palette colour, black exactly black. Few colours take 4 bits.
+TEST(ArtBitmap, ReadsBackAsWritten) {
+  const struct {
+    int bits;
+    int width;
+    int height;
+  } cases[] = {{24, 1, 3}, {24, 5, 2}, {8, 1, 3}, {8, 3, 2}, {8, 7, 5}, {8, 16, 9}, {24, 4, 4}};
+  std::set<int> depths;
+  for (const auto& c : cases) {
+    const Image img = gradient(c.width, c.height);
+    const std::string bmp = bitmap::encode_bmp(img, c.bits);
+    EXPECT_LE(bmp.size(), bitmap::bmp_size(c.width, c.height, c.bits));
+    std::set<int> indices;
+    for (const Rgb& p : img.pixels) indices.insert(bitmap::palette_index(p));
+    const int written = c.bits == 24 ? 24 : (indices.size() <= 16 ? 4 : 8);
+    EXPECT_EQ(le16(bmp, 28), written) << c.width << "x" << c.height;
+    depths.insert(written);
+    const Image back = decode(bmp);
+    ASSERT_EQ(back.pixels.size(), img.pixels.size()) << c.bits << " " << c.width;
+    EXPECT_EQ(back.at(0, 0), (Rgb{0, 0, 0}));
+    for (std::size_t i = 1; i < img.pixels.size(); ++i) {
+      const Rgb want = c.bits == 24 ? img.pixels[i]
+                                    : bitmap::palette()[bitmap::palette_index(img.pixels[i])];
+      EXPECT_EQ(back.pixels[i], want) << c.bits << " " << c.width << " pixel " << i;
+    }
+  }
+  EXPECT_EQ(depths, (std::set<int>{4, 8, 24}));
 }
 
 // Only black is transparent: no other colour may fall onto palette index 0.

@@ -408,6 +408,38 @@ TEST(Module, PicturesLieInTheCellsTheirAreasGet) {
   for (ElementHeader* el : e) EXPECT_TRUE(inside(g.picture_box(Elem(el)), whole)) << el->kind;
 }
 
+// Pictures declared before their areas join the control of the area they
+// show: by field name, by FIELD=V for lamp_FIELD_V, by FIELD_dec/_inc.
+TEST(Module, PicturesDeclaredApartJoinTheAreaTheyShow) {
+  TestModule m({{"panel", 100}});
+  GaugeDef& g = m.gauge("panel");
+  const struct {
+    const char* picture;
+    const char* area;  // null: no area shows it
+  } cases[] = {{"nav", "nav"}, {"lamp_mode_3", "mode=3"}, {"wheel", "wheel_inc"},
+               {"lamp_stab", "stab"}, {"lamp_alone", nullptr}, {"mode_30", nullptr}};
+  std::vector<Elem> pictures;
+  for (const auto& c : cases) pictures.push_back(g.icon(c.picture, 2, [] { return 0.0; }));
+  for (const auto& c : cases) {
+    if (c.area == nullptr) continue;
+    g.begin_control();
+    g.area(c.area, {}, [](u32) {});
+  }
+  m.seal();
+  auto areas = m.areas("panel");
+  ASSERT_EQ(areas.size(), 4u);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Box b = g.picture_box(pictures[i]);
+    if (cases[i].area != nullptr) {
+      EXPECT_TRUE(inside(box_of(*areas[k]), b)) << cases[i].picture;
+      ++k;
+    } else {
+      for (const MouseArea* a : areas) EXPECT_FALSE(overlap(box_of(*a), b)) << cases[i].picture;
+    }
+  }
+}
+
 // The first control inside a tooltip's parent shares the parent's cell, so
 // the parent's box holds its areas.
 TEST(Module, ControlUnderATooltipStaysInsideItsParent) {
