@@ -586,30 +586,52 @@ void GaugeDef::lay_out_controls() {
     if (g != kWholeGauge) order.push_back(g);
   std::sort(order.begin(), order.end());
   order.erase(std::unique(order.begin(), order.end()), order.end());
-  std::vector<int> spans;
-  int total = 0;
+  // Cells each wants: a row of (m + 1) / 2 for m areas, a square block for
+  // the dial so that its needles keep a readable length.
+  std::vector<Box> want;  // w, h in cells
+  int base = 0;
   for (int c : order) {
     const auto m = std::count_if(areas_.begin(), areas_.end(), [c](const AreaEntry& a) {
       return a.kind == kAreaChild && a.control == c;
     });
-    spans.push_back(std::max(1, static_cast<int>((m + 1) / 2)));
-    total += spans.back();
+    want.push_back(Box{0, 0, std::max(1, static_cast<int>((m + 1) / 2)), 1});
+    if (c != dial_) base += want.back().w;
   }
-  const int cols = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(total)))));
+  const int dial_side =
+      std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<double>(base) / 2.0))));
+  int total = base;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (order[k] != dial_) continue;
+    want[k] = Box{0, 0, dial_side, dial_side};
+    total += dial_side * dial_side;
+  }
+  const int cols = std::max({1, dial_side, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(total))))});
+  // Each in turn at the first free place, row by row.
+  std::vector<std::vector<bool>> used;
   std::vector<Box> boxes;
-  int col = 0, row = 0;
-  for (int& span : spans) {
-    span = std::min(span, cols);
-    if (col + span > cols) {
-      col = 0;
-      ++row;
+  int rows = 1;
+  for (Box& w : want) {
+    w.w = std::min(w.w, cols);
+    for (int r = 0;; ++r) {
+      while (used.size() < static_cast<std::size_t>(r + w.h)) used.emplace_back(static_cast<std::size_t>(cols), false);
+      int at = -1;
+      for (int c = 0; c + w.w <= cols && at < 0; ++c) {
+        bool free = true;
+        for (int y = r; y < r + w.h && free; ++y)
+          for (int x = c; x < c + w.w && free; ++x)
+            free = !used[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+        if (free) at = c;
+      }
+      if (at < 0) continue;
+      for (int y = r; y < r + w.h; ++y)
+        for (int x = at; x < at + w.w; ++x) used[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
+      boxes.push_back(Box{at, r, w.w, w.h});
+      rows = std::max(rows, r + w.h);
+      break;
     }
-    boxes.push_back(Box{col, row, span, 1});
-    col += span;
   }
-  const int rows = row + 1;
   const i32 cw = width_ / cols, ch = height_ / rows;
-  for (Box& b : boxes) b = Box{b.x * cw, b.y * ch, b.w * cw, ch};
+  for (Box& b : boxes) b = Box{b.x * cw, b.y * ch, b.w * cw, b.h * ch};
   if (order.size() <= 1) boxes.assign(order.size(), whole());
   lay_out_elements(order, boxes);
   if (order.size() <= 1 || width_ <= 0 || height_ <= 0) return;
