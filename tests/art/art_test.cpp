@@ -277,14 +277,18 @@ TEST(ArtDamaged, ReportsWhatItCannotFollow) {
   ASSERT_TRUE(panel.load(GAU_TEST_MODULE_DIR, "airdata", &why)) << why;
   LoadedModule& m = const_cast<LoadedModule&>(*panel.module("airdata"));
   GaugeModel& g = *m.gauges.at(0);
-  ASSERT_GE(g.elements.size(), 3u);
-  const std::uint32_t saved_id = g.elements[2].record->resource_id;
-  g.elements[2].record->resource_id = g.elements[0].record->resource_id;
-  g.elements[1].box = PixelBox{0, 0, 1 << 20, 5};
+  // Two elements with bitmaps besides the background.
+  std::vector<ElementInfo*> drawn;
+  for (ElementInfo& e : g.elements)
+    if (e.depth > 0 && picture_count(e) > 0) drawn.push_back(&e);
+  ASSERT_GE(drawn.size(), 2u);
+  const std::uint32_t saved_id = drawn[1]->record->resource_id;
+  drawn[1]->record->resource_id = g.elements[0].record->resource_id;
+  drawn[0]->box = PixelBox{0, 0, 1 << 20, 5};
   const fs::path dir = fs::temp_directory_path() / "gaugehost-art-damaged";
   art::Result result;
   ASSERT_TRUE(art::generate(m, dir.string(), &result, &why)) << why;
-  g.elements[2].record->resource_id = saved_id;
+  drawn[1]->record->resource_id = saved_id;
   ASSERT_EQ(result.problems.size(), 2u);
   EXPECT_NE(result.problems[0].find("rectangle"), std::string::npos) << result.problems[0];
   EXPECT_NE(result.problems[1].find("already"), std::string::npos) << result.problems[1];
