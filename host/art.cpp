@@ -12,6 +12,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <regex>
 #include <set>
 #include <utility>
 
@@ -353,22 +354,56 @@ std::vector<BareControl> bare_controls(const GaugeArt& g) {
   return out;
 }
 
+// A needle's reading scale where its meaning gives one as "(A..B) x K - C"
+// (or + C): readings A to B, at angle reading x K - C degrees.
+struct ReadingScale {
+  double lo, hi, k, c;
+};
+std::optional<ReadingScale> reading_scale(const std::string& meaning) {
+  static const std::regex form(
+      R"re(\((-?[0-9.]+)\s*\.\.\s*(-?[0-9.]+)\)\s*x\s*(-?[0-9.]+)\s*([-+])\s*([0-9.]+))re");
+  std::smatch m;
+  if (!std::regex_search(meaning, m, form)) return std::nullopt;
+  const auto lo = parse_number(m[1].str()), hi = parse_number(m[2].str());
+  const auto k = parse_number(m[3].str()), c = parse_number(m[5].str());
+  if (!lo || !hi || !k || !c || !(*hi > *lo) || *k == 0.0 || !std::isfinite(*hi - *lo) ||
+      !std::isfinite(*k) || !std::isfinite(*c))
+    return std::nullopt;
+  return ReadingScale{*lo, *hi, *k, m[4].str() == "-" ? -*c : *c};
+}
+
+// A round step that cuts `span` into 4 to 12 parts.
+double nice_step(double span) {
+  double step = std::pow(10.0, std::floor(std::log10(span)));
+  for (const double f : {1.0, 2.0, 5.0, 10.0}) {
+    if (span / (step * f) <= 12.0) return step * f;
+  }
+  return step * 10.0;
+}
+
 // Drawing rules -----------------------------------------------------------------
 
 // The dials behind a gauge's needles: one per pivot, ticks over the needle's
 // range where its meaning gives one.
 void draw_dials(cairo_t* cr, const GaugeArt& g, bool face) {
-  std::map<std::pair<int, int>, std::pair<double, std::optional<std::pair<double, double>>>> dials;
+  struct Dial {
+    double radius = 0;
+    std::optional<std::pair<double, double>> range;
+    std::optional<ReadingScale> scale;
+  };
+  std::map<std::pair<int, int>, Dial> dials;
   for (const ElementArt& e : g.elements) {
     if (e.info->kind != frame::kNeedle) continue;
     const frame::PixPoint p = e.info->record->position;
     const double r = std::max(e.box.w - e.info->record->pivot.x, 4.0);
-    auto& d = dials[{p.x, p.y}];
-    d.first = std::max(d.first, r);
-    if (!d.second) d.second = needle_range(e.info->meaning);
+    Dial& d = dials[{p.x, p.y}];
+    d.radius = std::max(d.radius, r);
+    if (!d.range) d.range = needle_range(e.info->meaning);
+    if (!d.scale) d.scale = reading_scale(e.info->meaning);
   }
-  for (const auto& [pt, d] : dials) {
-    const double cx = pt.first, cy = pt.second, r = d.first + 3;
+  for (const auto& [pt, dial] : dials) {
+    const Dial& d = dial;
+    const double cx = pt.first, cy = pt.second, r = d.radius + 3;
     if (face) {
       cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
       colour(cr, kWindow);
@@ -377,8 +412,28 @@ void draw_dials(cairo_t* cr, const GaugeArt& g, bool face) {
       cairo_set_line_width(cr, std::max(1.5, r / 30));
       cairo_stroke(cr);
     }
-    if (!d.second) continue;
-    const double lo = d.second->first, hi = d.second->second;
+    if (d.scale) {
+      // Ticks at round readings, numbered at every other one.
+      const ReadingScale& sc = *d.scale;
+      const double step = nice_step(sc.hi - sc.lo) / 2;
+      colour(cr, kMarking);
+      int i = 0;
+      for (double v = std::ceil(sc.lo / step) * step; v <= sc.hi + step * 1e-6 && i < 64; v += step, ++i) {
+        const double a = (v * sc.k + sc.c) * kPi / 180.0;
+        const bool major = std::fmod(std::fabs(v / step), 2.0) < 0.5;
+        const double r0 = r * (major ? 0.82 : 0.89);
+        cairo_set_line_width(cr, std::max(1.0, r / (major ? 40 : 80)));
+        cairo_move_to(cr, cx + r0 * std::cos(a), cy + r0 * std::sin(a));
+        cairo_line_to(cr, cx + r * 0.96 * std::cos(a), cy + r * 0.96 * std::sin(a));
+        cairo_stroke(cr);
+        if (major)
+          fit_text(cr, frame::format_string("%g", v), cx + r * 0.66 * std::cos(a),
+                   cy + r * 0.66 * std::sin(a), r * 0.3, r * 0.16, kMarking, 4.0);
+      }
+      continue;
+    }
+    if (!d.range) continue;
+    const double lo = d.range->first, hi = d.range->second;
     const bool full = hi - lo >= 359.0;
     const int majors = full ? 12 : 10;
     const int minors = majors * 5;
