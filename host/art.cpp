@@ -285,26 +285,13 @@ bool warns(const GaugeModel& g, const ElementArt& e) {
   return false;
 }
 
-// A needle's arc of values in degrees, from "A..B" in its meaning outside
-// parentheses; none when absent or wider than a turn and a bit.
-std::optional<std::pair<double, double>> needle_range(const std::string& meaning) {
-  std::string m;
-  int depth = 0;
-  for (char ch : meaning) {
-    if (ch == '(') ++depth;
-    if (depth == 0) m.push_back(ch);
-    if (ch == ')' && depth > 0) --depth;
+// A round step that cuts `span` into 4 to 12 parts.
+double nice_step(double span) {
+  double step = std::pow(10.0, std::floor(std::log10(span)));
+  for (const double f : {1.0, 2.0, 5.0, 10.0}) {
+    if (span / (step * f) <= 12.0) return step * f;
   }
-  const std::size_t dots = m.find("..");
-  if (dots == std::string::npos) return std::nullopt;
-  std::size_t b = dots;
-  while (b > 0 && (std::isdigit(static_cast<unsigned char>(m[b - 1])) || m[b - 1] == '.' || m[b - 1] == '-')) --b;
-  std::size_t e = dots + 2;
-  while (e < m.size() && (std::isdigit(static_cast<unsigned char>(m[e])) || m[e] == '.' || m[e] == '-')) ++e;
-  const auto lo = parse_number(m.substr(b, dots - b));
-  const auto hi = parse_number(m.substr(dots + 2, e - dots - 2));
-  if (!lo || !hi || !(*hi > *lo) || *hi - *lo > 400) return std::nullopt;
-  return std::pair{*lo, *hi};
+  return step * 10.0;
 }
 
 // A control whose areas no picture covers (a knob that does not turn, a
@@ -352,33 +339,6 @@ std::vector<BareControl> bare_controls(const GaugeArt& g) {
     it->steps = it->steps || steps;
   }
   return out;
-}
-
-// A needle's reading scale where its meaning gives one as "(A..B) x K - C"
-// (or + C): readings A to B, at angle reading x K - C degrees.
-struct ReadingScale {
-  double lo, hi, k, c;
-};
-std::optional<ReadingScale> reading_scale(const std::string& meaning) {
-  static const std::regex form(
-      R"re(\((-?[0-9.]+)\s*\.\.\s*(-?[0-9.]+)\)\s*x\s*(-?[0-9.]+)\s*([-+])\s*([0-9.]+))re");
-  std::smatch m;
-  if (!std::regex_search(meaning, m, form)) return std::nullopt;
-  const auto lo = parse_number(m[1].str()), hi = parse_number(m[2].str());
-  const auto k = parse_number(m[3].str()), c = parse_number(m[5].str());
-  if (!lo || !hi || !k || !c || !(*hi > *lo) || *k == 0.0 || !std::isfinite(*hi - *lo) ||
-      !std::isfinite(*k) || !std::isfinite(*c))
-    return std::nullopt;
-  return ReadingScale{*lo, *hi, *k, m[4].str() == "-" ? -*c : *c};
-}
-
-// A round step that cuts `span` into 4 to 12 parts.
-double nice_step(double span) {
-  double step = std::pow(10.0, std::floor(std::log10(span)));
-  for (const double f : {1.0, 2.0, 5.0, 10.0}) {
-    if (span / (step * f) <= 12.0) return step * f;
-  }
-  return step * 10.0;
 }
 
 // Drawing rules -----------------------------------------------------------------
@@ -947,6 +907,43 @@ std::string caption_from_tooltip(const std::string& tooltip) {
   }
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
+}
+
+// A needle's arc of values in degrees, from "A..B" in its meaning outside
+// parentheses; none when absent or wider than a turn and a bit.
+std::optional<std::pair<double, double>> needle_range(const std::string& meaning) {
+  std::string m;
+  int depth = 0;
+  for (char ch : meaning) {
+    if (ch == '(') ++depth;
+    if (depth == 0) m.push_back(ch);
+    if (ch == ')' && depth > 0) --depth;
+  }
+  const std::size_t dots = m.find("..");
+  if (dots == std::string::npos) return std::nullopt;
+  std::size_t b = dots;
+  while (b > 0 && (std::isdigit(static_cast<unsigned char>(m[b - 1])) || m[b - 1] == '.' || m[b - 1] == '-')) --b;
+  std::size_t e = dots + 2;
+  while (e < m.size() && (std::isdigit(static_cast<unsigned char>(m[e])) || m[e] == '.' || m[e] == '-')) ++e;
+  const auto lo = parse_number(m.substr(b, dots - b));
+  const auto hi = parse_number(m.substr(dots + 2, e - dots - 2));
+  if (!lo || !hi || !(*hi > *lo) || *hi - *lo > 400) return std::nullopt;
+  return std::pair{*lo, *hi};
+}
+
+// A needle's reading scale where its meaning gives one as "(A..B) x K - C"
+// (or + C): readings A to B, at angle reading x K - C degrees.
+std::optional<ReadingScale> reading_scale(const std::string& meaning) {
+  static const std::regex form(
+      R"re(\((-?[0-9.]+)\s*\.\.\s*(-?[0-9.]+)\)\s*x\s*(-?[0-9.]+)\s*([-+])\s*([0-9.]+))re");
+  std::smatch m;
+  if (!std::regex_search(meaning, m, form)) return std::nullopt;
+  const auto lo = parse_number(m[1].str()), hi = parse_number(m[2].str());
+  const auto k = parse_number(m[3].str()), c = parse_number(m[5].str());
+  if (!lo || !hi || !k || !c || !(*hi > *lo) || *k == 0.0 || !std::isfinite(*hi - *lo) ||
+      !std::isfinite(*k) || !std::isfinite(*c))
+    return std::nullopt;
+  return ReadingScale{*lo, *hi, *k, m[4].str() == "-" ? -*c : *c};
 }
 
 bool generate(const LoadedModule& module, const std::string& dir, Result* result,

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/loader.h"
@@ -53,5 +55,15 @@ bool generate(const LoadedModule& module, const std::string& dir, Result* result
 // "LAT KNOB", "lamp_korr" "KORR", "TKS Mode (%1!s!)" "TKS Mode".
 std::string caption_from_label(const std::string& label);
 std::string caption_from_tooltip(const std::string& tooltip);
+
+// The arc of a needle's value in degrees, from "A..B" in its meaning outside
+// parentheses; none when absent, empty or wider than 400 degrees.
+std::optional<std::pair<double, double>> needle_range(const std::string& meaning);
+// A needle's reading scale where its meaning gives one as "(A..B) x K - C"
+// (or + C): readings A to B at angle reading x K - C degrees.
+struct ReadingScale {
+  double lo, hi, k, c;
+};
+std::optional<ReadingScale> reading_scale(const std::string& meaning);
 
 }  // namespace host::art

@@ -49,6 +49,46 @@ TEST(ArtCaptions, FromLabelsAndTooltips) {
   for (const auto& c : tips) EXPECT_EQ(art::caption_from_tooltip(c.tooltip), c.caption) << c.tooltip;
 }
 
+// The scales behind needles come from their meanings; anything else there
+// gives a plain dial, never a scale of nonsense.
+TEST(ArtDials, ScalesFromMeanings) {
+  const struct {
+    const char* meaning;
+    double lo, hi;  // arc; lo > hi: none
+  } arcs[] = {
+      {"pointer - card, 0..360", 0, 360},
+      {"degrees: Mach x 360 + 36, 144..396", 144, 396},
+      {"drift within -20..20, - 90", -20, 20},
+      {"degrees: m x 0.36 - 90 (0..360 in parentheses)", 1, 0},
+      {"IAS km/h, 0..750", 1, 0},
+      {"5..5", 1, 0},
+      {"..", 1, 0},
+      {"1..", 1, 0},
+      {"nan..inf", 1, 0},
+      {"", 1, 0},
+  };
+  for (const auto& c : arcs) {
+    const auto r = art::needle_range(c.meaning);
+    if (c.lo > c.hi) {
+      EXPECT_FALSE(r) << c.meaning;
+    } else {
+      ASSERT_TRUE(r) << c.meaning;
+      EXPECT_EQ(r->first, c.lo) << c.meaning;
+      EXPECT_EQ(r->second, c.hi) << c.meaning;
+    }
+  }
+  const auto ias = art::reading_scale("degrees: IAS km/h (125..1000) x 0.4 - 140");
+  ASSERT_TRUE(ias);
+  EXPECT_EQ(ias->lo, 125);
+  EXPECT_EQ(ias->hi, 1000);
+  EXPECT_EQ(ias->k, 0.4);
+  EXPECT_EQ(ias->c, -140);
+  EXPECT_EQ(art::reading_scale("(0..10) x 2 + 5")->c, 5);
+  for (const char* bad : {"(10..0) x 2 - 5", "(0..10) x 0 - 5", "(0..10) x 1e999 - 5",
+                          "(0..1e999) x 1 - 5", "(0..10) x 2", "0..10 x 2 - 5", ""})
+    EXPECT_FALSE(art::reading_scale(bad)) << bad;
+}
+
 std::uint32_t le32(const std::string& s, std::size_t at) {
   std::uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
