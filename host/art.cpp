@@ -1,6 +1,7 @@
 #include "host/art.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +13,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
-#include <regex>
+#include <sstream>
 #include <set>
 #include <utility>
 
@@ -934,21 +935,40 @@ std::optional<std::pair<double, double>> needle_range(const std::string& meaning
 // A needle's reading scale where its meaning gives one as "(A..B) x K - C"
 // (or + C): readings A to B, at angle reading x K - C degrees.
 std::optional<ReadingScale> reading_scale(const std::string& meaning) {
-  static const std::regex form(
-      R"re(\((-?[0-9.]+)\s*\.\.\s*(-?[0-9.]+)\)\s*x\s*(-?[0-9.]+)\s*([-+])\s*([0-9.]+))re");
-  std::smatch m;
-  if (!std::regex_search(meaning, m, form)) return std::nullopt;
-  const auto lo = parse_number(m[1].str()), hi = parse_number(m[2].str());
-  const auto k = parse_number(m[3].str()), c = parse_number(m[5].str());
-  if (!lo || !hi || !k || !c || !(*hi > *lo) || *k == 0.0 || !std::isfinite(*hi - *lo) ||
-      !std::isfinite(*k) || !std::isfinite(*c))
+  // "(A..B)", then "x K", then "- C" or "+ C", blanks between.
+  const std::size_t open = meaning.find('(');
+  const std::size_t dots = meaning.find("..", open == std::string::npos ? 0 : open);
+  const std::size_t close = meaning.find(')', dots == std::string::npos ? 0 : dots);
+  if (open == std::string::npos || dots == std::string::npos || close == std::string::npos)
     return std::nullopt;
-  return ReadingScale{*lo, *hi, *k, m[4].str() == "-" ? -*c : *c};
+  std::istringstream rest(meaning.substr(close + 1));
+  std::string times, k_text, sign, c_text;
+  if (!(rest >> times >> k_text >> sign >> c_text) || times != "x" || (sign != "-" && sign != "+"))
+    return std::nullopt;
+  while (!c_text.empty() && !std::isdigit(static_cast<unsigned char>(c_text.back()))) c_text.pop_back();
+  const auto lo = parse_number(meaning.substr(open + 1, dots - open - 1));
+  const auto hi = parse_number(meaning.substr(dots + 2, close - dots - 2));
+  const auto k = parse_number(k_text), c = parse_number(c_text);
+  // Angles beyond a few thousand turns are no scale.
+  constexpr double kMaxAngle = 1e6;
+  if (!lo || !hi || !k || !c || !(*hi > *lo) || *k == 0.0 ||
+      !(std::fabs(*lo * *k) < kMaxAngle && std::fabs(*hi * *k) < kMaxAngle &&
+        std::fabs(*c) < kMaxAngle))
+    return std::nullopt;
+  return ReadingScale{*lo, *hi, *k, sign == "-" ? -*c : *c};
 }
 
 bool generate(const LoadedModule& module, const std::string& dir, Result* result,
               std::string* error) {
   namespace fs = std::filesystem;
+  // Cairo's and fontconfig's caches go with the last picture: a process that
+  // draws once keeps nothing of them.
+  struct ReleaseCaches {
+    ~ReleaseCaches() {
+      cairo_debug_reset_static_data();
+      FcFini();
+    }
+  } release;
   Result r;
   std::error_code ec;
   const fs::path out(dir);
