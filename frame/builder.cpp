@@ -567,13 +567,13 @@ void GaugeDef::lay_out_controls() {
   auto has_areas = [&](int c) {
     return std::find(with_areas.begin(), with_areas.end(), c) != with_areas.end();
   };
+  std::vector<std::vector<const AreaEntry*>> shown(elems_.size());
   for (std::size_t i = 1; i < elems_.size(); ++i) {
     if (elem_group_[i] == kWholeGauge || has_areas(elem_group_[i])) continue;
     for (const auto& a : areas_) {
-      if (a.kind == kAreaChild && shows_area(elems_[i].second->label, a.label)) {
-        elem_group_[i] = a.control;
-        break;
-      }
+      if (a.kind != kAreaChild || !shows_area(elems_[i].second->label, a.label)) continue;
+      if (shown[i].empty()) elem_group_[i] = a.control;
+      if (a.control == elem_group_[i]) shown[i].push_back(&a);
     }
   }
   // The cells: every control with areas or pictures, in order of declaration;
@@ -633,21 +633,41 @@ void GaugeDef::lay_out_controls() {
   const i32 cw = width_ / cols, ch = height_ / rows;
   for (Box& b : boxes) b = Box{b.x * cw, b.y * ch, b.w * cw, b.h * ch};
   if (order.size() <= 1) boxes.assign(order.size(), whole());
-  lay_out_elements(order, boxes);
-  if (order.size() <= 1 || width_ <= 0 || height_ <= 0) return;
-  for (auto& a : areas_) {
-    if (a.kind != kAreaChild && a.kind != kAreaParent) continue;
-    const auto k = static_cast<std::size_t>(std::find(order.begin(), order.end(), a.control) - order.begin());
-    const Box& c = boxes[k];
-    a.box = Box{c.x + a.box.x * c.w / width_, c.y + a.box.y * c.h / height_, a.box.w * c.w / width_,
-                a.box.h * c.h / height_};
+  if (order.size() > 1 && width_ > 0 && height_ > 0) {
+    for (auto& a : areas_) {
+      if (a.kind != kAreaChild && a.kind != kAreaParent) continue;
+      const auto k = static_cast<std::size_t>(std::find(order.begin(), order.end(), a.control) - order.begin());
+      const Box& c = boxes[k];
+      a.box = Box{c.x + a.box.x * c.w / width_, c.y + a.box.y * c.h / height_,
+                  a.box.w * c.w / width_, a.box.h * c.h / height_};
+    }
   }
+  // A picture that joined areas of its name covers just them: a knob's
+  // pointer turns over its own pair of areas.
+  // (Kept in elem_box_ until lay_out_elements replaces them.)
+  elem_box_.assign(elems_.size(), Box{});
+  for (std::size_t i = 0; i < elems_.size(); ++i) {
+    for (const AreaEntry* a : shown[i]) {
+      Box& b = elem_box_[i];
+      if (b.w <= 0) {
+        b = a->box;
+        continue;
+      }
+      const i32 x1 = std::max(b.x + b.w, a->box.x + a->box.w), y1 = std::max(b.y + b.h, a->box.y + a->box.h);
+      b.x = std::min(b.x, a->box.x);
+      b.y = std::min(b.y, a->box.y);
+      b.w = x1 - b.x;
+      b.h = y1 - b.y;
+    }
+  }
+  lay_out_elements(order, boxes);
 }
 
 void GaugeDef::lay_out_elements(const std::vector<int>& order, const std::vector<Box>& boxes) {
   const std::size_t count = elems_.size();
+  const std::vector<Box> own = elem_box_;  // the areas a picture joined, if any
   elem_box_.assign(count, Box{});
-  auto cell = [&](int group) {
+  auto group_cell = [&](int group) {
     const auto k = static_cast<std::size_t>(std::find(order.begin(), order.end(), group) - order.begin());
     return (group == kWholeGauge || k >= boxes.size()) ? whole() : boxes[k];
   };
@@ -665,7 +685,7 @@ void GaugeDef::lay_out_elements(const std::vector<int>& order, const std::vector
   for (std::size_t i = 0; i < count; ++i) {
     ElementHeader& e = *elems_[i].first;
     const int group = elem_group_[i];
-    const Box c = cell(group);
+    const Box c = (i < own.size() && own[i].w > 0 && own[i].h > 0) ? own[i] : group_cell(group);
     const i32 side = std::min(c.w, c.h);
     const PixPoint centre{c.x + c.w / 2, c.y + c.h / 2};
     Box b = c;

@@ -322,7 +322,8 @@ std::vector<BareControl> bare_controls(const GaugeArt& g) {
     if (r.w < 1 || r.h < 1) continue;
     const bool covered = std::any_of(g.elements.begin(), g.elements.end(), [&](const ElementArt& e) {
       return e.info->depth > 0 && !e.lettering && e.info->kind != frame::kString &&
-             e.box.contains(r.cx(), r.cy());
+             e.box.x < r.x + r.w && r.x < e.box.x + e.box.w && e.box.y < r.y + r.h &&
+             r.y < e.box.y + e.box.h;
     });
     if (covered) continue;
     bool steps = false;
