@@ -1,6 +1,7 @@
 #include "frame/builder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -122,6 +123,14 @@ constexpr auto kTipTrampolines = make_tip_pool(std::make_index_sequence<kTooltip
 
 i32 GAU_CALL noop_click(PixPoint*, u32) { return 1; }
 
+// "alt_digits_" of "alt_digits_3": a label ending in a number, without it;
+// empty for any other label.
+std::string numbered_stem(const std::string& label) {
+  std::size_t end = label.size();
+  while (end > 0 && std::isdigit(static_cast<unsigned char>(label[end - 1]))) --end;
+  return end == label.size() || end == 0 ? std::string() : label.substr(0, end);
+}
+
 // The generic routines of every header forward to the host's element-list
 // services with the first element of the module's first gauge.
 ElementHeader* first_element() { return g_module ? g_module->first_element() : nullptr; }
@@ -235,7 +244,7 @@ const PanelServices& host_table(const void* now) {
 
 GaugeDef::GaugeDef(Module& module, std::string name, u32 size_mm)
     : module_(module), name_(std::move(name)), size_mm_(size_mm) {
-  width_ = static_cast<i32>(std::clamp<u32>(size_mm, 10, 640) * 4);
+  width_ = static_cast<i32>(std::clamp<u32>(size_mm, 10, 640) * module_.px_per_mm());
   height_ = width_;
   header_ = module_.make<GaugeHeader>();
   GaugeHeader& h = *header_;
@@ -275,6 +284,27 @@ Rec* GaugeDef::add(u32 kind, Elem parent, std::string label, std::string meaning
   e.gauge = header_;
   e.draw_flags = 3;
   elems_.emplace_back(&e, ctx);
+  // The cell it is drawn in: the control declaring it, until that control's
+  // areas are declared or it ends; else the gauge's dial (needles, sprites)
+  // or a cell of its own.
+  int group = kWholeGauge;
+  if (root_ != nullptr) {
+    if (control_ >= 0 && !control_closed_) {
+      group = control_;
+    } else if (kind == kNeedle || kind == kSprite) {
+      if (dial_ == kNoControl) dial_ = controls_++;
+      group = dial_;
+    } else if (const std::string stem = numbered_stem(ctx->label);
+               !stem.empty() && stem == row_stem_ && row_group_ == controls_ - 1) {
+      group = row_group_;  // the next of a row of numbered pictures (digits)
+    } else {
+      group = controls_++;
+      row_stem_ = stem;
+      row_group_ = group;
+      if (!stem.empty()) rows_.push_back(group);
+    }
+  }
+  elem_group_.push_back(group);
   if (root_ == nullptr) {
     root_ = &e;
   } else {
@@ -315,6 +345,7 @@ Elem GaugeDef::lettering(std::string label, Elem parent) {
   r->scale = 1.0;
   r->hdr.resource_id = root_->resource_id + 5;
   r->hdr.draw_flags = 0x4003;
+  elem_group_.back() = kWholeGauge;
   return Elem(&r->hdr);
 }
 
@@ -423,9 +454,22 @@ void GaugeDef::area(std::string label, AreaOptions opt, ClickFn on_click) {
   a.fn = &clicks_.emplace_back(std::move(on_click));
   a.control = control_;
   areas_.push_back(std::move(a));
+  control_closed_ = true;
+  parent_fresh_ = false;
 }
 
-void GaugeDef::begin_control() { control_ = controls_++; }
+void GaugeDef::begin_control() {
+  // The first control inside a parent is the parent's own: its areas and
+  // pictures share the parent's cell.
+  if (open_parents_ > 0 && parent_fresh_) {
+    parent_fresh_ = false;
+    return;
+  }
+  control_ = controls_++;
+  control_closed_ = false;
+}
+
+void GaugeDef::end_control() { control_closed_ = true; }
 
 void GaugeDef::tooltip(std::string text_, std::vector<TooltipArgSpec> args) {
   AreaEntry a;
@@ -443,6 +487,7 @@ void GaugeDef::begin_parent(Box box) {
   a.control = control_;
   areas_.push_back(std::move(a));
   ++open_parents_;
+  parent_fresh_ = true;
 }
 
 void GaugeDef::end_parent() {
@@ -498,25 +543,217 @@ Box GaugeDef::half(bool right_half) const {
   return Box{right_half ? w : 0, 0, w, height_};
 }
 
+namespace {
+
+// Whether a picture labelled `elem` shows the control of area `area`: the
+// area sets or steps the field (FIELD, FIELD=V, FIELD_dec, FIELD_inc), or the
+// picture is the lamp of it (lamp_FIELD, lamp_FIELD_V).
+bool shows_area(std::string_view elem, std::string_view area) {
+  if (elem.substr(0, 5) == "lamp_") elem.remove_prefix(5);
+  if (elem.empty() || area.empty()) return false;
+  std::string_view stem = area.substr(0, area.find('='));
+  for (std::string_view step : {"_dec", "_inc"})
+    if (stem.size() > step.size() && stem.substr(stem.size() - step.size()) == step)
+      stem.remove_suffix(step.size());
+  if (elem == stem) return true;
+  const std::size_t eq = area.find('=');
+  return eq != std::string_view::npos && elem.size() == area.size() &&
+         elem.substr(0, eq) == area.substr(0, eq) && elem[eq] == '_' &&
+         elem.substr(eq + 1) == area.substr(eq + 1);
+}
+
+}  // namespace
+
 void GaugeDef::lay_out_controls() {
-  // The controls that have areas, in order of declaration.
+  // Pictures declared apart from their areas join the control of the area
+  // they show, so that picture and area coincide.
+  std::vector<int> with_areas;
+  for (const auto& a : areas_)
+    if (a.kind == kAreaChild) with_areas.push_back(a.control);
+  auto has_areas = [&](int c) {
+    return std::find(with_areas.begin(), with_areas.end(), c) != with_areas.end();
+  };
+  std::vector<std::vector<const AreaEntry*>> shown(elems_.size());
+  for (std::size_t i = 1; i < elems_.size(); ++i) {
+    if (elem_group_[i] == kWholeGauge || has_areas(elem_group_[i])) continue;
+    for (const auto& a : areas_) {
+      if (a.kind != kAreaChild || !shows_area(elems_[i].second->label, a.label)) continue;
+      if (shown[i].empty()) elem_group_[i] = a.control;
+      if (a.control == elem_group_[i]) shown[i].push_back(&a);
+    }
+  }
+  // The cells: every control with areas or pictures, in order of declaration;
+  // a control of m areas spans (m + 1) / 2 cells of a row, so that its areas
+  // keep a size one can click.
   std::vector<int> order;
   for (const auto& a : areas_)
-    if ((a.kind == kAreaChild || a.kind == kAreaParent) &&
-        std::find(order.begin(), order.end(), a.control) == order.end())
-      order.push_back(a.control);
-  const int n = static_cast<int>(order.size());
-  if (n <= 1 || width_ <= 0 || height_ <= 0) return;
-  const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
-  const int rows = (n + cols - 1) / cols;
-  const i32 cw = width_ / cols, ch = height_ / rows;
-  for (auto& a : areas_) {
-    if (a.kind != kAreaChild && a.kind != kAreaParent) continue;
-    const auto k = static_cast<int>(std::find(order.begin(), order.end(), a.control) - order.begin());
-    const i32 cx = (k % cols) * cw, cy = (k / cols) * ch;
-    a.box = Box{cx + a.box.x * cw / width_, cy + a.box.y * ch / height_, a.box.w * cw / width_,
-                a.box.h * ch / height_};
+    if (a.kind == kAreaChild || a.kind == kAreaParent) order.push_back(a.control);
+  for (int g : elem_group_)
+    if (g != kWholeGauge) order.push_back(g);
+  std::sort(order.begin(), order.end());
+  order.erase(std::unique(order.begin(), order.end()), order.end());
+  // Cells each wants: a row of (m + 1) / 2 for m areas, a square block for
+  // the dial so that its needles keep a readable length.
+  std::vector<Box> want;  // w, h in cells
+  int base = 0;
+  for (int c : order) {
+    const auto m = std::count_if(areas_.begin(), areas_.end(), [c](const AreaEntry& a) {
+      return a.kind == kAreaChild && a.control == c;
+    });
+    want.push_back(Box{0, 0, std::max(1, static_cast<int>((m + 1) / 2)), 1});
+    if (c != dial_) base += want.back().w;
   }
+  const int dial_side =
+      std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<double>(base) / 2.0))));
+  int total = base;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (order[k] != dial_) continue;
+    want[k] = Box{0, 0, dial_side, dial_side};
+    total += dial_side * dial_side;
+  }
+  const int cols = std::max({1, dial_side, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(total))))});
+  // Each in turn at the first free place, row by row.
+  std::vector<std::vector<bool>> used;
+  std::vector<Box> boxes;
+  int rows = 1;
+  for (Box& w : want) {
+    w.w = std::min(w.w, cols);
+    for (int r = 0;; ++r) {
+      while (used.size() < static_cast<std::size_t>(r + w.h)) used.emplace_back(static_cast<std::size_t>(cols), false);
+      int at = -1;
+      for (int c = 0; c + w.w <= cols && at < 0; ++c) {
+        bool free = true;
+        for (int y = r; y < r + w.h && free; ++y)
+          for (int x = c; x < c + w.w && free; ++x)
+            free = !used[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+        if (free) at = c;
+      }
+      if (at < 0) continue;
+      for (int y = r; y < r + w.h; ++y)
+        for (int x = at; x < at + w.w; ++x) used[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
+      boxes.push_back(Box{at, r, w.w, w.h});
+      rows = std::max(rows, r + w.h);
+      break;
+    }
+  }
+  const i32 cw = width_ / cols, ch = height_ / rows;
+  for (Box& b : boxes) b = Box{b.x * cw, b.y * ch, b.w * cw, b.h * ch};
+  if (order.size() <= 1) boxes.assign(order.size(), whole());
+  if (order.size() > 1 && width_ > 0 && height_ > 0) {
+    for (auto& a : areas_) {
+      if (a.kind != kAreaChild && a.kind != kAreaParent) continue;
+      const auto k = static_cast<std::size_t>(std::find(order.begin(), order.end(), a.control) - order.begin());
+      const Box& c = boxes[k];
+      a.box = Box{c.x + a.box.x * c.w / width_, c.y + a.box.y * c.h / height_,
+                  a.box.w * c.w / width_, a.box.h * c.h / height_};
+    }
+  }
+  // A picture that joined areas of its name covers just them: a knob's
+  // pointer turns over its own pair of areas.
+  // (Kept in elem_box_ until lay_out_elements replaces them.)
+  elem_box_.assign(elems_.size(), Box{});
+  for (std::size_t i = 0; i < elems_.size(); ++i) {
+    for (const AreaEntry* a : shown[i]) {
+      Box& b = elem_box_[i];
+      if (b.w <= 0) {
+        b = a->box;
+        continue;
+      }
+      const i32 x1 = std::max(b.x + b.w, a->box.x + a->box.w), y1 = std::max(b.y + b.h, a->box.y + a->box.h);
+      b.x = std::min(b.x, a->box.x);
+      b.y = std::min(b.y, a->box.y);
+      b.w = x1 - b.x;
+      b.h = y1 - b.y;
+    }
+  }
+  lay_out_elements(order, boxes);
+}
+
+void GaugeDef::lay_out_elements(const std::vector<int>& order, const std::vector<Box>& boxes) {
+  const std::size_t count = elems_.size();
+  const std::vector<Box> own = elem_box_;  // the areas a picture joined, if any
+  elem_box_.assign(count, Box{});
+  auto group_cell = [&](int group) {
+    const auto k = static_cast<std::size_t>(std::find(order.begin(), order.end(), group) - order.begin());
+    return (group == kWholeGauge || k >= boxes.size()) ? whole() : boxes[k];
+  };
+  // Column j of the n pictures of kind `kind` in `group` (declaration order).
+  auto column = [&](std::size_t i, int group, u32 kind, int* n) {
+    int j = 0;
+    *n = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (elem_group_[k] != group || elems_[k].first->kind != kind) continue;
+      if (k < i) ++j;
+      ++*n;
+    }
+    return j;
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    ElementHeader& e = *elems_[i].first;
+    const int group = elem_group_[i];
+    const Box c = (i < own.size() && own[i].w > 0 && own[i].h > 0) ? own[i] : group_cell(group);
+    const i32 side = std::min(c.w, c.h);
+    const PixPoint centre{c.x + c.w / 2, c.y + c.h / 2};
+    Box b = c;
+    switch (e.kind) {
+      case kNeedle: {
+        // A pointer from the centre to near the cell's edge, drawn pointing
+        // right; the pivot is its tail end plus a short counterweight.
+        const i32 r = std::max(side * 45 / 100, 4);
+        const i32 tail = r / 5;
+        const i32 thick = std::max(r / 8, 4) & ~1;
+        b = Box{centre.x - tail, centre.y - thick / 2, r + tail, thick};
+        e.pivot = PixPoint{tail, thick / 2};
+        break;
+      }
+      case kSprite:
+        b = Box{centre.x - side / 2, centre.y - side / 2, side, side};
+        e.pivot = PixPoint{side / 2, side / 2};
+        break;
+      case kSlider: {
+        const i32 s = std::max(side / 8, 6);
+        b = Box{centre.x - s / 2, centre.y - s / 2, s, s};
+        break;
+      }
+      case kString: {
+        auto* r = reinterpret_cast<StringElement*>(&e);
+        const i32 cap = std::max<i32>(r->capacity, 1);
+        const i32 h = std::clamp(c.w * 2 / cap, 12, std::max(c.h - 2, 1));
+        b = Box{c.x + 1, centre.y - h / 2, std::max(c.w - 2, 1), h};
+        r->box = PixPoint{b.w, b.h};
+        r->char_height = std::max(h * 3 / 4, 1);
+        break;
+      }
+      case kMovingImage: {
+        // The drums of one control side by side, the first declared (the
+        // lowest digit) on the right.
+        int n = 0;
+        const int j = column(i, group, kMovingImage, &n);
+        const i32 w = std::max(c.w / std::max(n, 1), 1);
+        b = Box{c.x + (n - 1 - j) * w, c.y, w, c.h};
+        break;
+      }
+      case kIcon:
+        // A row of numbered pictures (digits), left to right.
+        if (std::find(rows_.begin(), rows_.end(), group) != rows_.end()) {
+          int n = 0;
+          const int j = column(i, group, kIcon, &n);
+          const i32 w = std::max(c.w / std::max(n, 1), 1);
+          b = Box{c.x + j * w, c.y, w, c.h};
+        }
+        break;
+      default:
+        break;
+    }
+    e.position = (e.kind == kNeedle || e.kind == kSprite) ? centre : PixPoint{b.x, b.y};
+    elem_box_[i] = b;
+  }
+}
+
+Box GaugeDef::picture_box(Elem e) const {
+  for (std::size_t i = 0; i < elems_.size() && i < elem_box_.size(); ++i)
+    if (elems_[i].first == e.record()) return elem_box_[i];
+  return Box{};
 }
 
 void GaugeDef::seal() {
@@ -590,7 +827,11 @@ void GaugeDef::seal() {
   header_->mouse_areas = area_records_.data();
   header_->callback = has_services() ? &GaugeDef::dispatch : empty_callback;
 
-  for (auto& [rec, ctx] : elems_) module_.describe(rec, ctx->label, ctx->meaning);
+  for (std::size_t e = 0; e < elems_.size(); ++e) {
+    const auto& [rec, ctx] = elems_[e];
+    module_.describe(rec, ctx->label, ctx->meaning);
+    module_.describe_box(rec, elem_box_[e]);
+  }
   std::size_t k = 1;
   for (auto& a : areas_) {
     if (a.kind == kAreaChild) module_.describe(&area_records_[k], a.label, "");
@@ -601,8 +842,9 @@ void GaugeDef::seal() {
 // Module -------------------------------------------------------------------
 
 Module::Module(LinkageRecord& linkage, ImportTableRecord& imports,
-               std::span<const GaugeSpec> table, ModuleFn init, ModuleFn deinit)
-    : linkage_(linkage), imports_(imports) {
+               std::span<const GaugeSpec> table, ModuleFn init, ModuleFn deinit,
+               u32 px_per_mm)
+    : linkage_(linkage), imports_(imports), px_per_mm_(std::clamp<u32>(px_per_mm, 1, 8)) {
   g_module = this;
   linkage_.module_id = kModuleId;
   linkage_.init = init;
@@ -685,6 +927,7 @@ void Module::bind_tooltip(TooltipArg& arg, const TooltipArgSpec& spec) {
 
 void Module::seal() {
   if (sealed_) return;
+  assign_resource_ids();
   for (auto& g : table_) g->seal();
   std::size_t n = std::min(table_.size(), kMaxGauges - 1);
   for (std::size_t i = 0; i < n; ++i) linkage_.gauges[i] = table_[i]->header();
@@ -694,6 +937,41 @@ void Module::seal() {
     first_element_ = (h && h->elements) ? h->elements[0] : nullptr;
   }
   sealed_ = true;
+}
+
+// Bitmap resource ids are the module's, one table for all its gauges: each
+// picture series gets ids of its own, in steps of 5 (a longer series takes
+// as many steps as it needs). A gauge's background comes first and its
+// lettering layers right after it, so lettering is background + 5.
+void Module::assign_resource_ids() {
+  u32 next = kFirstResourceId;
+  auto take = [&](ElementHeader* e) {
+    u32 pictures = 1;
+    if (e->kind == kIcon) pictures = std::max<u32>(reinterpret_cast<IconElement*>(e)->picture_count, 1);
+    const u32 span = (pictures + 4) / 5 * 5;
+    if (next + span - 1 > kLastResourceId) {
+      if (errors_.empty() || errors_.back() != "out of resource ids")
+        errors_.push_back("out of resource ids");
+      e->resource_id = kLastResourceId;
+      return;
+    }
+    e->resource_id = next;
+    next += span;
+  };
+  for (auto& g : table_) {
+    for (std::size_t i = 0; i < g->elems_.size(); ++i)
+      if (i == 0 || g->elem_group_[i] == GaugeDef::kWholeGauge) take(g->elems_[i].first);
+    for (std::size_t i = 1; i < g->elems_.size(); ++i) {
+      ElementHeader* e = g->elems_[i].first;
+      if (g->elem_group_[i] != GaugeDef::kWholeGauge && e->kind != kString) take(e);
+    }
+  }
+}
+
+void Module::describe_box(const void* record, const Box& b) const {
+  static auto* fn =
+      reinterpret_cast<gaugehost_describe_box_fn>(platform::host_symbol(GAUGEHOST_DESCRIBE_BOX));
+  if (fn) fn(record, b.x, b.y, b.w, b.h);
 }
 
 void Module::describe(const void* record, const std::string& label,

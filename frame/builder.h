@@ -29,6 +29,9 @@ namespace frame {
 class Module;
 class GaugeDef;
 
+// The scale of a module's gauges unless it gives its own.
+inline constexpr u32 kPixelsPerMm = 4;
+
 // One entry of a module's gauge table.
 struct GaugeSpec {
   const char* name;
@@ -127,6 +130,9 @@ class GaugeDef {
   // boxes its areas were given (relative to the whole gauge) into that cell,
   // so no two controls overlap. The pattern helpers call it themselves.
   void begin_control();
+  // Ends the pictures of the control begun last (its areas end them too):
+  // elements declared next get a cell of their own, or the gauge's dial.
+  void end_control();
   // Opens and closes a nested parent area (a control's box); opening one
   // also starts a new control.
   void begin_parent(Box box);
@@ -146,6 +152,11 @@ class GaugeDef {
   Box row(int index, int n) const;
   Box half(bool right) const;
   Box whole() const { return Box{0, 0, width_, height_}; }
+  // The rectangle of an element's picture in gauge pixels, set by seal():
+  // the whole gauge for the background and lettering, else the grid cell of
+  // its control (see begin_control), a digit column of it for each drum, a
+  // pointer from the cell's centre for needles. Empty before seal.
+  Box picture_box(Elem e) const;
 
  private:
   friend class Module;
@@ -170,6 +181,11 @@ class GaugeDef {
     int control = -1;
   };
   void lay_out_controls();
+  void lay_out_elements(const std::vector<int>& order, const std::vector<Box>& boxes);
+  // Groups an element shares a cell with: the whole gauge, the needles and
+  // sprites of the gauge's one dial, or a control's number.
+  static constexpr int kWholeGauge = -100;
+  static constexpr int kNoControl = -1;
   Module& module_;
   std::string name_;
   u32 size_mm_;
@@ -185,14 +201,24 @@ class GaugeDef {
   int open_parents_ = 0;
   int control_ = -1;
   int controls_ = 0;
+  bool control_closed_ = false;  // its areas began or it ended: later elements go elsewhere
+  bool parent_fresh_ = false;       // a parent's control that nothing joined yet
+  int dial_ = kNoControl;
+  std::vector<int> elem_group_;  // per element of elems_
+  std::string row_stem_;         // the row of numbered pictures declared last
+  int row_group_ = kNoControl;
+  std::vector<int> rows_;        // groups that are rows of numbered pictures
+  std::vector<Box> elem_box_;    // per element, after seal
 };
 
 class Module {
  public:
   // The table order and sizes; every gauge starts as a stub (background and
   // an empty parent area). `linkage` and `imports` are the module's exports.
+  // Every gauge of the module is `px_per_mm` pixels per millimetre of its
+  // size, square.
   Module(LinkageRecord& linkage, ImportTableRecord& imports, std::span<const GaugeSpec> table,
-         ModuleFn init = nullptr, ModuleFn deinit = nullptr);
+         ModuleFn init = nullptr, ModuleFn deinit = nullptr, u32 px_per_mm = kPixelsPerMm);
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
 
@@ -202,6 +228,7 @@ class Module {
   const GaugeDef* find(std::string_view name) const;
   const std::vector<std::string>& unknown_names() const { return unknown_; }
   std::size_t gauge_count() const { return table_.size(); }
+  u32 px_per_mm() const { return px_per_mm_; }
 
   // Builds the records the host reads and fills the gauge table.
   void seal();
@@ -209,6 +236,8 @@ class Module {
 
   // Describes a record to a host that wants labels (see platform/hooks.h).
   void describe(const void* record, const std::string& label, const std::string& meaning) const;
+  // Tells such a host an element's picture rectangle in gauge pixels.
+  void describe_box(const void* record, const Box& box) const;
 
   // The table the host wrote into the module's imports (null before).
   const PanelServices* services() const {
@@ -236,11 +265,13 @@ class Module {
     return p;
   }
   std::size_t take_slot(const ClickFn* fn);
+  void assign_resource_ids();
   ElementCallback take_element_slot(const GaugeDef::ElemCtx* ctx, int which);
   void bind_tooltip(TooltipArg& arg, const TooltipArgSpec& spec);
 
   LinkageRecord& linkage_;
   ImportTableRecord& imports_;
+  u32 px_per_mm_;
   std::deque<std::unique_ptr<GaugeDef>> table_;
   std::deque<std::unique_ptr<GaugeDef>> detached_;
   std::vector<std::string> unknown_;
@@ -303,6 +334,9 @@ inline double read_var(u32 id) {
 inline constexpr std::size_t kAreaSlots = 1024;
 inline constexpr std::size_t kElementSlots = 2048;
 inline constexpr std::size_t kTooltipSlots = 256;
+// Bitmap resource ids the modules use: 16-bit, as resource tables keep them.
+inline constexpr u32 kFirstResourceId = 0x1000;
+inline constexpr u32 kLastResourceId = 0xFFFF;
 // `which` of an element's text callback.
 inline constexpr int kTextCallback = 3;
 

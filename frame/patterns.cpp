@@ -187,9 +187,12 @@ void popup(GaugeDef& g, Elem readout, int& counter) {
 
 Elem lamp(GaugeDef& g, const std::string& name, const int& power, const int& lamp_test,
           std::function<bool()> condition) {
-  return g.icon("lamp_" + name, 1, [&power, &lamp_test, cond = std::move(condition)] {
+  g.begin_control();
+  Elem e = g.icon("lamp_" + name, 1, [&power, &lamp_test, cond = std::move(condition)] {
     return lamp_picture(power, cond && cond(), lamp_test);
   });
+  g.end_control();
+  return e;
 }
 
 std::vector<Elem> drums(GaugeDef& g, const std::string& label, int n, ValueFn number) {
@@ -223,12 +226,14 @@ std::vector<Elem> drums(GaugeDef& g, const std::string& label, int n, ValueFn nu
   shared->number = std::move(number);
   shared->drums.n = n;
   std::vector<Elem> out;
+  g.begin_control();  // the drums side by side in one cell
   for (int k = 0; k < n; ++k) {
     out.push_back(g.moving(
         label + "_d" + std::to_string(k), "drum 0..1000, 100 per digit", nullptr,
         [shared, k] { return drum_show(shared->for_drum(k), k); },
         0.0, 1000.0));
   }
+  g.end_control();
   return out;
 }
 
@@ -241,7 +246,8 @@ Elem text_display(GaugeDef& g, const std::string& label, u32 capacity, const cha
     bool valid = false;
     std::array<char, 66> text{};
   };
-  return g.text(label, capacity,
+  g.begin_control();
+  const Elem e = g.text(label, capacity,
                 [fmt, v = std::move(value), last = Last{}](char* buf, std::size_t cap) mutable {
                   const double x = v ? v() : 0.0;
                   const auto bits = std::bit_cast<std::uint64_t>(x);
@@ -258,6 +264,8 @@ Elem text_display(GaugeDef& g, const std::string& label, u32 capacity, const cha
                   }
                   return x;
                 });
+  g.end_control();
+  return e;
 }
 
 void mirror(GaugeDef& panel, const GaugeDef& source, const std::string& area_label,

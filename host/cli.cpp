@@ -10,6 +10,7 @@
 //   gaugehost xchg VERB ...                   the data exchanger, from outside
 //   gaugehost routefile show FILE | make TEXT FILE
 //                                             route files as leg tables
+//   gaugehost art MODULE --out DIR            draw the module's bitmaps
 //
 // Every command but xchg takes --modules DIR (default: ../gauges beside the
 // executable) and --sim-root DIR (default: a fresh temporary folder,
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "frame/text.h"
+#include "host/art.h"
 #include "host/hooks.h"
 #include "host/info.h"
 #include "host/lexer.h"
@@ -45,6 +47,7 @@ const char* const kUsage =
     "       gaugehost bench SCRIPT [--frames N] [--per-gauge] [options]\n"
     "       gaugehost xchg dump|read|write|hold|reset|remove ... (gaugehost xchg help)\n"
     "       gaugehost routefile show FILE | make TEXT FILE\n"
+    "       gaugehost art MODULE --out DIR [options]\n"
     "options: --modules DIR   folder of the gauge modules (default ../gauges beside gaugehost)\n"
     "         --sim-root DIR  simulator folder the modules see (default: a temporary folder)\n"
     "         --lenient       leave the simulator's fields of the records as the module\n"
@@ -214,6 +217,34 @@ int run(const Args& a, const std::string& modules, bool bench) {
   return runner.run_file(a.positional[0]);
 }
 
+// Draws a module's bitmaps into --out (see host/art.h); a summary on
+// standard output, records the art could not follow on standard error.
+int art(const Args& a, const std::string& modules) {
+  if (a.positional.size() != 1 || a.out.empty()) {
+    std::cerr << kUsage;
+    return kUsageError;
+  }
+  host::Host h;
+  host::Panel panel(h);
+  std::string why;
+  if (!panel.load(modules, a.positional[0], &why)) {
+    std::cerr << why << "\n";
+    return 2;
+  }
+  host::art::Result result;
+  if (!host::art::generate(*panel.module(a.positional[0]), a.out, &result, &why)) {
+    std::cerr << "gaugehost: " << why << "\n";
+    return 2;
+  }
+  for (const std::string& p : result.problems) std::cerr << "gaugehost art: " << p << "\n";
+  std::cout << frame::format_string("%s: %zu pictures, %d-bit bitmaps of %llu bytes in %s\n",
+                                    a.positional[0].c_str(), result.pictures.size(),
+                                    result.bmp_bits,
+                                    static_cast<unsigned long long>(result.bmp_bytes),
+                                    a.out.c_str());
+  return result.problems.empty() ? 0 : 1;
+}
+
 // Writes the soak scenario of a seed for the given modules (default the
 // three of this project) to standard output.
 int soak(const Args& a, const std::string& modules) {
@@ -261,7 +292,8 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  if (a.command != "run" && a.command != "info" && a.command != "bench" && a.command != "soak") {
+  if (a.command != "run" && a.command != "info" && a.command != "bench" && a.command != "soak" &&
+      a.command != "art") {
     std::cerr << "gaugehost: unknown command " << a.command << "\n" << kUsage;
     return kUsageError;
   }
@@ -290,5 +322,6 @@ int main(int argc, char** argv) {
 
   if (a.command == "info") return info(a, modules);
   if (a.command == "soak") return soak(a, modules);
+  if (a.command == "art") return art(a, modules);
   return run(a, modules, a.command == "bench");
 }

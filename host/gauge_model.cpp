@@ -27,8 +27,12 @@ void walk(ElementHeader* e, int depth, std::unordered_set<const ElementHeader*>&
           std::vector<ElementInfo>& out) {
   if (e == nullptr || depth > kMaxDepth || out.size() >= kMaxElements) return;
   if (!seen.insert(e).second) return;  // a cycle or a shared node: once only
-  ElementInfo info{e, e->kind, depth, {}, {}};
+  ElementInfo info{e, e->kind, depth, {}, {}, false, {}};
   describe(e, &info.label, &info.meaning);
+  if (const Label* l = find_label(e); l != nullptr && l->has_box) {
+    info.has_box = true;
+    info.box = l->box;
+  }
   out.push_back(std::move(info));
   if (e->children == nullptr) return;
   for (std::size_t i = 0; i < kMaxElements && e->children[i] != nullptr; ++i) {
@@ -139,6 +143,12 @@ bool has_value_callback(const ElementInfo& e) {
     default:
       return false;
   }
+}
+
+std::uint32_t picture_count(const ElementInfo& e) {
+  if (e.kind == frame::kString || e.record->resource_id == frame::kNoBitmap) return 0;
+  if (e.kind == frame::kIcon) return std::max<std::uint32_t>(as<frame::IconElement>(e.record)->picture_count, 1);
+  return 1;
 }
 
 bool element_hidden(const ElementInfo& e) { return (e.record->draw_flags & frame::kHideBit) != 0; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/gauge.h"
+#include "host/labels.h"
 
 namespace host {
 
@@ -19,6 +20,8 @@ struct ElementInfo {
   int depth;  // root 0
   std::string label;
   std::string meaning;
+  bool has_box = false;  // the picture rectangle the module described
+  PixelBox box;
 };
 
 struct AreaInfo {
@@ -73,6 +76,9 @@ bool element_hidden(const ElementInfo& e);
 bool has_value_callback(const ElementInfo& e);
 
 const char* kind_name(std::uint32_t kind);
+// Bitmaps an element names: an icon's picture series (ids resource_id
+// upward), one for the other kinds with a bitmap, none for strings.
+std::uint32_t picture_count(const ElementInfo& e);
 // Value of a reading along an axis; false when the element has no such value.
 bool reading_value(const Reading& r, Axis axis, double* out);
 

@@ -68,6 +68,10 @@ GAUGEHOST_EXPORT void gaugehost_describe(const void* record, const char* label,
   host::remember_label(record, label, meaning);
 }
 
+GAUGEHOST_EXPORT void gaugehost_describe_box(const void* record, int x, int y, int w, int h) {
+  host::remember_box(record, x, y, w, h);
+}
+
 // The modules take only the host's virtual sticks, so that a developer's own
 // controller never shifts the scenarios' stick numbers.
 GAUGEHOST_EXPORT int gaugehost_virtual_joysticks_only() { return 1; }
@@ -101,6 +105,7 @@ static_assert(std::is_same_v<decltype(&gaugehost_perf_counter), gaugehost_perf_c
 static_assert(std::is_same_v<decltype(&gaugehost_perf_frequency), gaugehost_perf_frequency_fn>);
 static_assert(std::is_same_v<decltype(&gaugehost_name_suffix), gaugehost_name_suffix_fn>);
 static_assert(std::is_same_v<decltype(&gaugehost_describe), gaugehost_describe_fn>);
+static_assert(std::is_same_v<decltype(&gaugehost_describe_box), gaugehost_describe_box_fn>);
 static_assert(std::is_same_v<decltype(&gaugehost_virtual_joysticks_only),
                              gaugehost_virtual_joysticks_only_fn>);
 static_assert(std::is_same_v<decltype(&gaugehost_sound_device), gaugehost_sound_device_fn>);

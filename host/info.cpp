@@ -13,6 +13,25 @@ std::string or_dash(const std::string& s) { return s.empty() ? "-" : s; }
 
 std::string number(double v) { return format_value(Value::of(v)); }
 
+std::string json_box(const ElementInfo& e) {
+  if (!e.has_box) return "null";
+  return frame::format_string("[%d, %d, %d, %d]", e.box.x, e.box.y, e.box.w, e.box.h);
+}
+std::string json_box(const frame::MouseArea& a) {
+  return frame::format_string("[%d, %d, %d, %d]", a.x, a.y, a.w, a.h);
+}
+// "x,y wxh" of a rectangle.
+std::string text_box(const ElementInfo& e) {
+  if (!e.has_box) return "-";
+  return frame::format_string("%d,%d %dx%d", e.box.x, e.box.y, e.box.w, e.box.h);
+}
+std::string text_resource(const ElementInfo& e) {
+  const std::uint32_t n = picture_count(e);
+  if (n == 0) return "-";
+  return n == 1 ? frame::format_string("0x%04X", e.record->resource_id)
+                : frame::format_string("0x%04X+%u", e.record->resource_id, n - 1);
+}
+
 }  // namespace
 
 std::string json_string(std::string_view s) {
@@ -76,7 +95,9 @@ void print_gauge(std::ostream& out, const GaugeModel& g, bool json) {
       out << (i ? ",\n  " : "\n  ") << "{\"index\": " << i
           << ", \"kind\": " << json_string(kind_name(e.kind))
           << ", \"label\": " << json_string(e.label) << ", \"meaning\": " << json_string(e.meaning)
-          << ", \"hidden\": " << (element_hidden(e) ? "true" : "false") << "}";
+          << ", \"hidden\": " << (element_hidden(e) ? "true" : "false")
+          << ", \"resource_id\": " << (picture_count(e) ? e.record->resource_id : 0)
+          << ", \"pictures\": " << picture_count(e) << ", \"box\": " << json_box(e) << "}";
     }
     out << "\n ],\n \"areas\": [";
     for (std::size_t i = 0; i < g.areas.size(); ++i) {
@@ -84,7 +105,7 @@ void print_gauge(std::ostream& out, const GaugeModel& g, bool json) {
       out << (i ? ",\n  " : "\n  ") << "{\"index\": " << i
           << ", \"label\": " << json_string(a.label) << ", \"cursor\": " << a.record->cursor
           << ", \"flags\": " << a.record->flags << ", \"tooltip\": " << json_string(a.tooltip)
-          << "}";
+          << ", \"box\": " << json_box(*a.record) << "}";
     }
     out << "\n ]}\n";
     return;
@@ -92,24 +113,28 @@ void print_gauge(std::ostream& out, const GaugeModel& g, bool json) {
   out << "gauge " << g.qualified() << "  index " << g.index << "  size " << g.header->size_x_mm
       << " mm\n";
   out << "elements (" << g.elements.size() << ")\n";
-  out << frame::format_string("%5s  %-7s %-28s %-28s %s\n", "index", "kind", "label", "meaning",
-                              "hidden");
+  out << frame::format_string("%5s  %-7s %-28s %-28s %-6s %-11s %s\n", "index", "kind", "label",
+                              "meaning", "hidden", "bitmaps", "box");
   for (std::size_t i = 0; i < g.elements.size(); ++i) {
     const ElementInfo& e = g.elements[i];
     // Indent by depth so the tree shows.
     const std::string label =
         std::string(static_cast<std::size_t>(e.depth) * 2, ' ') + or_dash(e.label);
-    out << frame::format_string("%5zu  %-7s %-28s %-28s %d\n", i, kind_name(e.kind),
+    out << frame::format_string("%5zu  %-7s %-28s %-28s %-6d %-11s %s\n", i, kind_name(e.kind),
                                 label.c_str(), or_dash(e.meaning).c_str(),
-                                element_hidden(e) ? 1 : 0);
+                                element_hidden(e) ? 1 : 0, text_resource(e).c_str(),
+                                text_box(e).c_str());
   }
   out << "areas (" << g.areas.size() << ")\n";
-  out << frame::format_string("%5s  %-28s %6s %-10s %s\n", "index", "label", "cursor", "flags",
-                              "tooltip");
+  out << frame::format_string("%5s  %-28s %6s %-10s %-18s %s\n", "index", "label", "cursor",
+                              "flags", "box", "tooltip");
   for (std::size_t i = 0; i < g.areas.size(); ++i) {
     const AreaInfo& a = g.areas[i];
-    out << frame::format_string("%5zu  %-28s %6d 0x%08X %s\n", i, or_dash(a.label).c_str(),
-                                a.record->cursor, a.record->flags, or_dash(a.tooltip).c_str());
+    const frame::MouseArea& r = *a.record;
+    out << frame::format_string("%5zu  %-28s %6d 0x%08X %-18s %s\n", i, or_dash(a.label).c_str(),
+                                r.cursor, r.flags,
+                                frame::format_string("%d,%d %dx%d", r.x, r.y, r.w, r.h).c_str(),
+                                or_dash(a.tooltip).c_str());
   }
 }
 

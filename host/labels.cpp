@@ -24,7 +24,16 @@ std::unordered_map<const void*, Label>& table() {
 
 void remember_label(const void* record, const char* label, const char* meaning) {
   if (record == nullptr) return;
-  table()[record] = Label{bounded(label), bounded(meaning)};
+  Label& l = table()[record];
+  l.label = bounded(label);
+  l.meaning = bounded(meaning);
+}
+
+void remember_box(const void* record, int x, int y, int w, int h) {
+  if (record == nullptr) return;
+  Label& l = table()[record];
+  l.has_box = true;
+  l.box = PixelBox{x, y, w, h};
 }
 
 const Label* find_label(const void* record) {

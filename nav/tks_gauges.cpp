@@ -223,6 +223,7 @@ void define_tks_sys(frame::Module& m) {
 
 // A toggle whose art has three pictures: 2 when on, else 0.
 void three_picture_toggle(GaugeDef& g, const std::string& label, int& pos) {
+  g.begin_control();
   g.icon(label, 3, [&pos] { return pos != 0 ? 2.0 : 0.0; });
   g.area(label, frame::AreaOptions{}, [&pos](u32) { pos = pos != 0 ? 0 : 1; });
 }
@@ -240,6 +241,9 @@ void define_tks_pult(frame::Module& m) {
   const frame::Elem readout =
       frame::text_display(g, "lat_knob_text", 3, "%3d", [&p] { return p.lat_knob; });
   frame::popup(g, readout, p.lat_readout_frames);
+  // A click on the readout's own cell shows it.
+  g.area("lat_knob_text", frame::AreaOptions{},
+         [&p](u32) { p.lat_readout_frames = kLatReadoutFrames; });
   g.begin_parent(g.whole());
   g.tooltip("TKS Latitude Knob");
   frame::KnobOptions lat;
@@ -247,12 +251,11 @@ void define_tks_pult(frame::Module& m) {
   lat.flags = frame::kMouseLeft;
   lat.on_change = [&p] { p.lat_readout_frames = kLatReadoutFrames; };
   frame::knob(g, "lat_knob", p.lat_knob, std::move(lat));
-  g.area("lat_knob_text", frame::AreaOptions{},
-         [&p](u32) { p.lat_readout_frames = kLatReadoutFrames; });
   g.end_parent();
 
   // Course-setting knob: moves the selected gyro's offset in mode 0; its
   // picture turns on every click.
+  g.begin_control();
   g.icon("course_knob_dir", 3, [&p] { return p.course_knob_dir + 1.0; });
   for (int dir : {-1, +1}) {
     frame::AreaOptions a;
@@ -335,11 +338,13 @@ void define_km5(frame::Module& m, const Km5Fields& f) {
   const std::string n = f.suffix;
 
   const std::string power_label = "km5_power_" + n;
+  g.begin_control();
   g.icon(power_label, 2, [&power] { return power != 0 ? 1.0 : 0.0; });
   g.area(power_label, frame::AreaOptions{}, [&power, &display](u32) {
     km5_power_click(power, display);
   });
   const std::string display_label = "km5_display_" + n;
+  g.begin_control();
   g.icon(display_label, 2, [&display] { return display != 0 ? 1.0 : 0.0; });
   g.area(display_label, frame::AreaOptions{}, [&display, &power](u32) {
     km5_display_click(display, unit_powered(power));

@@ -275,7 +275,9 @@ void define_all(Module& m) {
 }  // namespace
 
 Module& navcomplex_module() {
-  static Module m(Linkage, ImportTable, kGaugeTable, navcomplex_init, navcomplex_deinit);
+  // Two pixels per millimetre: the art of all 201 gauges stays well inside
+  // what one module file should carry.
+  static Module m(Linkage, ImportTable, kGaugeTable, navcomplex_init, navcomplex_deinit, 2);
   static const bool sealed = [] {
     define_all(m);
     m.seal();

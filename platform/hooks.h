@@ -12,6 +12,8 @@
 //                             absent: no suffix
 //   gaugehost_describe        receives the label and the meaning of each
 //                             element and mouse-area record, for tools
+//   gaugehost_describe_box    receives the rectangle (gauge pixels) of each
+//                             element record's picture, for tools
 //   gaugehost_virtual_joysticks_only
 //                             nonzero: the modules take only the host's
 //                             virtual sticks, never a controller of the
@@ -36,6 +38,7 @@ using gaugehost_perf_counter_fn = std::int64_t (*)();
 using gaugehost_perf_frequency_fn = std::int64_t (*)();
 using gaugehost_name_suffix_fn = const char* (*)();
 using gaugehost_describe_fn = void (*)(const void* record, const char* label, const char* meaning);
+using gaugehost_describe_box_fn = void (*)(const void* record, int x, int y, int w, int h);
 using gaugehost_virtual_joysticks_only_fn = int (*)();
 using gaugehost_sound_device_fn = const gau_sound_device* (*)();
 using gaugehost_keyhook_proc = std::intptr_t (*)(int code, std::uintptr_t wparam,
@@ -51,6 +54,7 @@ using gaugehost_keyhook_next_fn = std::intptr_t (*)(void* hook, int code, std::u
 #define GAUGEHOST_PERF_FREQUENCY "gaugehost_perf_frequency"
 #define GAUGEHOST_NAME_SUFFIX "gaugehost_name_suffix"
 #define GAUGEHOST_DESCRIBE "gaugehost_describe"
+#define GAUGEHOST_DESCRIBE_BOX "gaugehost_describe_box"
 #define GAUGEHOST_VIRTUAL_JOYSTICKS_ONLY "gaugehost_virtual_joysticks_only"
 #define GAUGEHOST_SOUND_DEVICE "gaugehost_sound_device"
 #define GAUGEHOST_KEYHOOK_INSTALL "gaugehost_keyhook_install"

@@ -332,5 +332,162 @@ TEST(Module, ControlsOfOneGaugeGetCellsThatDoNotOverlap) {
   EXPECT_EQ(only->h, single.height());
 }
 
+
+bool inside(const Box& b, const Box& outer) {
+  return b.x >= outer.x && b.y >= outer.y && b.x + b.w <= outer.x + outer.w &&
+         b.y + b.h <= outer.y + outer.h;
+}
+Box box_of(const MouseArea& a) { return Box{a.x, a.y, a.w, a.h}; }
+bool overlap(const Box& a, const Box& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Pictures and areas of a control coincide; pictures without a control get
+// cells of their own, needles share one dial, drums split theirs by digit.
+TEST(Module, PicturesLieInTheCellsTheirAreasGet) {
+  TestModule m({{"panel", 100}});
+  int sw = 0, guard = 0, gsw = 0, test = 0, lamp_power = 1;
+  double k = 0;
+  KnobTurn turn;
+  GaugeDef& g = m.gauge("panel");
+  Elem lettering = g.lettering();
+  Elem toggle_icon = toggle(g, "sw", sw);
+  guarded(g, guard, gsw);
+  KnobOptions turning;
+  turning.turn = &turn;
+  knob(g, "k", k, turning);
+  Elem lamp_icon = lamp(g, "o", lamp_power, test, [] { return true; });
+  Elem n1 = needle(g, "n1", "0..360", [] { return 0.0; });
+  Elem n2 = needle(g, "n2", "", [] { return 0.0; });
+  std::vector<Elem> d = drums(g, "count", 3, [] { return 0.0; });
+  Elem readout = text_display(g, "readout", 6, "%5.1f", [] { return 0.0; });
+  m.seal();
+
+  const Box whole = g.whole();
+  EXPECT_EQ(g.picture_box(g.background()).w, whole.w);
+  EXPECT_EQ(g.picture_box(lettering).h, whole.h);
+  auto areas = m.areas("panel");
+  ASSERT_EQ(areas.size(), 4u);  // sw, switch, k_dec, k_inc
+  // The toggle's picture is its area; the guard and switch share the
+  // guarded switch's; the knob's icon covers both its areas.
+  EXPECT_EQ(g.picture_box(toggle_icon).x, areas[0]->x);
+  EXPECT_EQ(g.picture_box(toggle_icon).w, areas[0]->w);
+  const auto e = m.elements("panel");
+  const Box guard_box = g.picture_box(Elem(e[3])), switch_box = g.picture_box(Elem(e[4]));
+  EXPECT_TRUE(inside(box_of(*areas[1]), guard_box));
+  EXPECT_EQ(guard_box.x, switch_box.x);
+  EXPECT_EQ(guard_box.w, switch_box.w);
+  const Box knob_box = g.picture_box(Elem(e[5]));
+  EXPECT_TRUE(inside(box_of(*areas[2]), knob_box));
+  EXPECT_TRUE(inside(box_of(*areas[3]), knob_box));
+  // The lamp, the dial, the drums and the readout lie clear of every area.
+  const Box lamp_box = g.picture_box(lamp_icon);
+  const Box drums_box{g.picture_box(d[2]).x, g.picture_box(d[2]).y,
+                      g.picture_box(d[0]).x + g.picture_box(d[0]).w - g.picture_box(d[2]).x,
+                      g.picture_box(d[0]).h};
+  for (const MouseArea* a : areas)
+    for (const Box& b : {lamp_box, drums_box, g.picture_box(readout), g.picture_box(n1)})
+      EXPECT_FALSE(overlap(box_of(*a), b)) << a->x << "," << a->y;
+  // Both needles turn about one centre, their pivot in their own picture.
+  EXPECT_EQ(n1.record()->position.x, n2.record()->position.x);
+  EXPECT_EQ(n1.record()->position.y, n2.record()->position.y);
+  const Box nb = g.picture_box(n1);
+  EXPECT_EQ(nb.x + n1.record()->pivot.x, n1.record()->position.x);
+  EXPECT_EQ(nb.y + n1.record()->pivot.y, n1.record()->position.y);
+  // Drums: one digit column each, the lowest on the right, at its position.
+  for (std::size_t i = 0; i + 1 < d.size(); ++i) {
+    EXPECT_GT(g.picture_box(d[i]).x, g.picture_box(d[i + 1]).x);
+    EXPECT_EQ(g.picture_box(d[i]).w, g.picture_box(d[i + 1]).w);
+  }
+  EXPECT_EQ(d[0].record()->position.x, g.picture_box(d[0]).x);
+  // A readout's record carries its box.
+  auto* text = reinterpret_cast<StringElement*>(readout.record());
+  EXPECT_EQ(text->box.x, g.picture_box(readout).w);
+  EXPECT_EQ(text->box.y, g.picture_box(readout).h);
+  EXPECT_GT(text->char_height, 0);
+  for (ElementHeader* el : e) EXPECT_TRUE(inside(g.picture_box(Elem(el)), whole)) << el->kind;
+}
+
+// Pictures declared before their areas join the control of the area they
+// show: by field name, by FIELD=V for lamp_FIELD_V, by FIELD_dec/_inc.
+TEST(Module, PicturesDeclaredApartJoinTheAreaTheyShow) {
+  TestModule m({{"panel", 100}});
+  GaugeDef& g = m.gauge("panel");
+  const struct {
+    const char* picture;
+    const char* area;  // null: no area shows it
+  } cases[] = {{"nav", "nav"}, {"lamp_mode_3", "mode=3"}, {"wheel", "wheel_inc"},
+               {"lamp_stab", "stab"}, {"lamp_alone", nullptr}, {"mode_30", nullptr}};
+  std::vector<Elem> pictures;
+  for (const auto& c : cases) pictures.push_back(g.icon(c.picture, 2, [] { return 0.0; }));
+  for (const auto& c : cases) {
+    if (c.area == nullptr) continue;
+    g.begin_control();
+    g.area(c.area, {}, [](u32) {});
+  }
+  m.seal();
+  auto areas = m.areas("panel");
+  ASSERT_EQ(areas.size(), 4u);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Box b = g.picture_box(pictures[i]);
+    if (cases[i].area != nullptr) {
+      EXPECT_TRUE(inside(box_of(*areas[k]), b)) << cases[i].picture;
+      ++k;
+    } else {
+      for (const MouseArea* a : areas) EXPECT_FALSE(overlap(box_of(*a), b)) << cases[i].picture;
+    }
+  }
+}
+
+// The first control inside a tooltip's parent shares the parent's cell, so
+// the parent's box holds its areas.
+TEST(Module, ControlUnderATooltipStaysInsideItsParent) {
+  TestModule m({{"panel", 100}});
+  int a = 0, b = 0;
+  GaugeDef& g = m.gauge("panel");
+  with_tooltip(g, "A switch", [&] { toggle(g, "a", a); });
+  with_tooltip(g, "B switch", [&] { toggle(g, "b", b); });
+  m.seal();
+  std::vector<MouseArea*> parents, children;
+  for (MouseArea* r = m.header("panel")->mouse_areas; r->kind != kAreaEnd; ++r) {
+    if (r->kind == kAreaParent && r->w > 0) parents.push_back(r);
+    if (r->kind == kAreaChild) children.push_back(r);
+  }
+  ASSERT_EQ(parents.size(), 2u);
+  ASSERT_EQ(children.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i)
+    EXPECT_TRUE(inside(box_of(*children[i]), box_of(*parents[i]))) << i;
+  EXPECT_FALSE(overlap(box_of(*parents[0]), box_of(*parents[1])));
+}
+
+// Resource ids belong to the module: no two pictures of any two gauges
+// share one, however long a series; lettering is background + 5 wherever it
+// is declared.
+TEST(Module, ResourceIdsAreTheModulesWithRoomForEverySeries) {
+  TestModule m({{"first", 50}, {"second", 50}});
+  int pos = 0, sw = 0;
+  stepper(m.gauge("first"), "long", pos, 0, 11);  // twelve pictures
+  toggle(m.gauge("first"), "after", sw);
+  toggle(m.gauge("second"), "sw", sw);
+  Elem late = m.gauge("second").lettering();
+  m.seal();
+  std::vector<std::pair<u32, u32>> ranges;  // [first, last] id
+  for (const char* name : {"first", "second"}) {
+    for (ElementHeader* e : m.elements(name)) {
+      if (e->kind == kString) continue;
+      const u32 n = e->kind == kIcon ? reinterpret_cast<IconElement*>(e)->picture_count : 1;
+      EXPECT_GE(e->resource_id, kFirstResourceId);
+      EXPECT_LE(e->resource_id + n - 1, kLastResourceId);
+      ranges.emplace_back(e->resource_id, e->resource_id + n - 1);
+    }
+  }
+  for (std::size_t i = 0; i < ranges.size(); ++i)
+    for (std::size_t j = i + 1; j < ranges.size(); ++j)
+      EXPECT_TRUE(ranges[i].second < ranges[j].first || ranges[j].second < ranges[i].first)
+          << i << " and " << j;
+  EXPECT_EQ(late.record()->resource_id, m.elements("second")[0]->resource_id + 5);
+}
+
 }  // namespace
 }  // namespace frame

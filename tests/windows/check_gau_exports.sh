@@ -3,15 +3,20 @@
 # Checks each GAUGES_DIR/MODULE.gau: a 32-bit (i386) PE DLL whose export
 # table holds exactly Linkage and ImportTable (by name, and no exports by
 # ordinal only), importing no compiler runtime DLL, so that the one file is
-# all a user copies into the simulator's gauges folder.
+# all a user copies into the simulator's gauges folder; and carrying as a
+# bitmap resource every picture its elements use, each id of each series, as
+# the generator listed them from the module's element tree in
+# ART_DIR/MODULE/art.json (ART_DIR default: GAUGES_DIR/../art).
 set -u
 objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
+wrestool=${WRESTOOL:-wrestool}
 if [ $# -lt 2 ]; then
   echo "usage: $0 GAUGES_DIR MODULE..." >&2
   exit 2
 fi
 dir=$1
 shift
+art_dir=${ART_DIR:-$dir/../art}
 expected="ImportTable
 Linkage"
 status=0
@@ -54,7 +59,32 @@ for name in "$@"; do
     echo "$name: imports the compiler runtime:" $runtime
     fail=1
   fi
-  [ $fail -eq 0 ] && echo "$name.gau: PE32 i386 DLL, exports ImportTable Linkage"
+  # Bitmaps: every id art.json lists is a bitmap resource (type 2) of the file.
+  bitmaps=0
+  listing="$art_dir/$name/art.json"
+  if [ ! -f "$listing" ]; then
+    echo "$name: no art listing $listing"
+    fail=1
+  elif ! resources=$("$wrestool" -l --type=2 "$module" 2>&1); then
+    echo "$name: wrestool failed: $resources"
+    fail=1
+  else
+    want=$(grep -o '"id": [0-9]*' "$listing" | awk '{ print $2 }')
+    have=$(printf '%s\n' "$resources" | sed -n 's/.*--name=\([0-9]*\).*/\1/p')
+    bitmaps=$(printf '%s\n' "$want" | grep -c . || true)
+    missing=$(printf '%s\n' "$want" | awk -v have="$have" '
+      BEGIN { n = split(have, h, "\n"); for (i = 1; i <= n; i++) got[h[i]] = 1 }
+      NF && !($1 in got) { print $1 }')
+    if [ "$bitmaps" -eq 0 ]; then
+      echo "$name: art listing $listing names no picture"
+      fail=1
+    elif [ -n "$missing" ]; then
+      echo "$name: bitmaps missing:" $(printf '%s\n' "$missing" | head -20) \
+        "($(printf '%s\n' "$missing" | grep -c .) of $bitmaps)"
+      fail=1
+    fi
+  fi
+  [ $fail -eq 0 ] && echo "$name.gau: PE32 i386 DLL, exports ImportTable Linkage, $bitmaps bitmaps, $(wc -c < "$module") bytes"
   [ $fail -eq 0 ] || status=1
 done
 exit $status
