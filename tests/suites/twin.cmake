@@ -7,6 +7,7 @@ gau_unit_test(twin_tests $<TARGET_OBJECTS:twinpanel_objects>
   ${PROJECT_SOURCE_DIR}/tests/twin/module_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/keyboard_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/gau_sound_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/twin/autopilot_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/keyhook_env.cpp
   ${PROJECT_SOURCE_DIR}/host/keyboard.cpp
   ${PROJECT_SOURCE_DIR}/tests/navcomplex/module_fixture.cpp
@@ -14,6 +15,11 @@ gau_unit_test(twin_tests $<TARGET_OBJECTS:twinpanel_objects>
   ${PROJECT_SOURCE_DIR}/tests/sound/fake_device.cpp
   ${PROJECT_SOURCE_DIR}/sound/generated.cpp)
 set_target_properties(twin_tests PROPERTIES ENABLE_EXPORTS ON)
+
+# The multimedia-joystick seam's SDL backend on virtual sticks made inside
+# the test.
+gau_unit_test(twin_mmjoy_tests ${PROJECT_SOURCE_DIR}/tests/platform/mmjoy_sdl_test.cpp)
+set_target_properties(twin_mmjoy_tests PROPERTIES ENABLE_EXPORTS ON)
 
 # The built module exports Linkage and ImportTable and nothing else.
 add_test(NAME twinpanel/exports
