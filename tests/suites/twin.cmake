@@ -48,3 +48,13 @@ add_test(NAME scenario/examples/twin_panel.gh
     -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/twin_panel.gh -DEXPECTED=0
     -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
 set_tests_properties(scenario/examples/twin_panel.gh PROPERTIES LABELS scenario)
+
+# The twin's autopilot flying the twin's flight model, and its joystick
+# path on gaugehost's virtual sticks.
+foreach(script examples/twin-autopilot.gh tests/scenarios/twin/autopilot_joystick.gh)
+  add_test(NAME scenario/${script}
+    COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+      -DSCRIPT=${PROJECT_SOURCE_DIR}/${script} -DEXPECTED=0
+      -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
+  set_tests_properties(scenario/${script} PROPERTIES LABELS scenario)
+endforeach()
