@@ -49,9 +49,10 @@ add_test(NAME scenario/examples/twin_panel.gh
     -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
 set_tests_properties(scenario/examples/twin_panel.gh PROPERTIES LABELS scenario)
 
-# The twin's autopilot flying the twin's flight model, and its joystick
+# The twin's autopilot flying the twin's flight model at 18 and 60 fps, and its joystick
 # path on gaugehost's virtual sticks.
-foreach(script examples/twin-autopilot.gh tests/scenarios/twin/autopilot_joystick.gh)
+foreach(script examples/twin-autopilot.gh tests/scenarios/twin/autopilot_60fps.gh
+    tests/scenarios/twin/autopilot_joystick.gh)
   add_test(NAME scenario/${script}
     COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
       -DSCRIPT=${PROJECT_SOURCE_DIR}/${script} -DEXPECTED=0
