@@ -381,6 +381,7 @@ TEST_F(Ap, HostileHostValuesKeepEverythingFinite) {
        }},
       {"huge", [](TwinApInputs& v) { v.bank = v.pitch = v.vertical_speed = v.elevator_pos = 1e308; }},
       {"no pressure", [](TwinApInputs& v) { v.pressure = 0; }},
+      {"huge pressure", [](TwinApInputs& v) { v.pressure = 1e308; }},
       {"no frequency", [](TwinApInputs& v) { v.frequency = 0; }},
   };
   for (const auto& k : cases) {
