@@ -52,8 +52,8 @@ int find_device_index(SDL_JoystickID id) {
 
 bool parse_joy(const std::vector<std::string>& w, JoyCommand* c, std::string* error) {
   const std::string usage =
-      "joy takes add NAME [axes N] [buttons N] [hats N], axis D A VALUE, button D B 0|1, "
-      "hat D H center|n|ne|e|se|s|sw|w|nw, unplug D or plug D";
+      "joy takes add NAME [axes N] [buttons N] [hats N], axis D A VALUE, axis D A raw R, "
+      "button D B 0|1, hat D H center|n|ne|e|se|s|sw|w|nw, unplug D or plug D";
   if (w.empty()) {
     *error = usage;
     return false;
@@ -92,7 +92,8 @@ bool parse_joy(const std::vector<std::string>& w, JoyCommand* c, std::string* er
     return true;
   }
   if (what == "axis" || what == "button" || what == "hat") {
-    if (w.size() != 4 || !device(1)) {
+    const bool raw_axis = what == "axis" && w.size() == 5 && w[3] == "raw";
+    if ((w.size() != 4 && !raw_axis) || !device(1)) {
       if (error->empty()) *error = usage;
       return false;
     }
@@ -100,7 +101,16 @@ bool parse_joy(const std::vector<std::string>& w, JoyCommand* c, std::string* er
       *error = "joy " + what + ": bad index '" + w[2] + "'";
       return false;
     }
-    if (what == "axis") {
+    if (raw_axis) {
+      c->kind = JoyCommand::Kind::kAxis;
+      c->raw = true;
+      const auto v = parse_integer(w[4], 0, 65535);
+      if (!v) {
+        *error = "joy axis D A raw takes a value in 0..65535";
+        return false;
+      }
+      c->value = static_cast<int>(*v);
+    } else if (what == "axis") {
       c->kind = JoyCommand::Kind::kAxis;
       const auto v = parse_integer(w[3], -16383, 16383);
       if (!v) {
@@ -220,8 +230,10 @@ bool VirtualSticks::run(const JoyCommand& c, std::string* error) {
   switch (c.kind) {
     case JoyCommand::Kind::kAxis:
       if (!index_ok(s.axes, "axes")) return false;
-      s.axis[static_cast<std::size_t>(c.index)] = sdl_axis(c.value);
-      if (s.js != nullptr) SDL_JoystickSetVirtualAxis(s.js, c.index, sdl_axis(c.value));
+      s.axis[static_cast<std::size_t>(c.index)] =
+          c.raw ? static_cast<Sint16>(c.value - 32768) : sdl_axis(c.value);
+      if (s.js != nullptr)
+        SDL_JoystickSetVirtualAxis(s.js, c.index, s.axis[static_cast<std::size_t>(c.index)]);
       return true;
     case JoyCommand::Kind::kButton:
       if (!index_ok(s.buttons, "buttons")) return false;

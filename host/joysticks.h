@@ -19,6 +19,7 @@ struct JoyCommand {
   int device = 0;
   int index = 0;  // axis, button or hat
   int value = 0;  // axis -16383..16383, button 0/1, hat: SDL hat bits
+  bool raw = false;  // axis: value is raw 0..65535, SDL's value + 32768
 };
 
 inline constexpr int kJoyMaxAxes = 32;

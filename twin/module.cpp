@@ -7,9 +7,11 @@
 #include "frame/builder.h"
 #include "frame/gauge.h"
 #include "frame/patterns.h"
+#include "platform/mmjoy.h"
 #include "platform/platform.h"
 #include "platform/sound_device.h"
 #include "smallmods/instruments.h"
+#include "twin/autopilot_gauges.h"
 #include "twin/module.h"
 #include "twin/state.h"
 
@@ -20,6 +22,7 @@ void GAU_CALL twinpanel_deinit() {
   twin::TwinState& s = twin::twin_state();
   twin::keyboard_release(s.keyboard);
   twin::gau_sound_release(s.sound);
+  platform::mmjoy_release();
 }
 
 }  // namespace
@@ -174,6 +177,7 @@ void define_twin(frame::Module& m, TwinState& s) {
   s.config = default_config();
   s.mach.critical_mach = s.config.m_ogr;
   define_navgau(m, s);
+  define_autopilot(m, s);
   define_switches(m, s);
   smallmods::define_mach_indicator(m, s.mach, "critical Mach pointer: configuration m_ogr");
   smallmods::define_transponder(m, s.transponder);

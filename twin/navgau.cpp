@@ -19,8 +19,12 @@ void step_dc_power(TwinState& s) {
                               frame::read_var(v.bus));
 }
 
+// No NAS-1 coupling without stabilisation.
+void step_coupling_guard(TwinState& s) { ap_coupling_guard(s.ap); }
+
 constexpr NavgauStep kSteps[] = {
     {"dc_power", step_dc_power},
+    {"coupling_guard", step_coupling_guard},
 };
 
 }  // namespace

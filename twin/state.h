@@ -5,6 +5,8 @@
 
 #include "frame/host.h"
 #include "smallmods/instruments.h"
+#include "twin/autopilot.h"
+#include "twin/autopilot_gauges.h"
 #include "twin/config.h"
 #include "twin/gau_sound.h"
 #include "twin/keyboard.h"
@@ -32,6 +34,9 @@ struct TwinState {
   KeyboardSkan keyboard{};
   GauSoundState sound{};
   TwinSoundInputs sound_inputs{};
+  ApState ap{};
+  TwinJoyState joy{};
+  ApVars ap_vars{};
   smallmods::MachIndicator mach{.critical_mach = 0.65};  // critical_mach from m_ogr
   smallmods::Transponder transponder{};
   smallmods::Thermometer amb_temp{};

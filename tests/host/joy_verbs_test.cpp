@@ -27,6 +27,8 @@ TEST(JoyVerb, Forms) {
       {"add Big axes 32 buttons 256 hats 8", K::kAdd, 0, 0, 0, 32, 256, 8},
       {"add Bare hats 0 axes 0 buttons 0", K::kAdd, 0, 0, 0, 0, 0, 0},
       {"axis 1 7 -16383", K::kAxis, 0, 7, -16383, 8, 32, 1},
+      {"axis 2 0 raw 0", K::kAxis, 1, 0, 0, 8, 32, 1},
+      {"axis 1 1 raw 65535", K::kAxis, 0, 1, 65535, 8, 32, 1},
       {"button 3 255 1", K::kButton, 2, 255, 1, 8, 32, 1},
       {"hat 2 1 center", K::kHat, 1, 1, 0, 8, 32, 1},
       {"hat 2 1 ne", K::kHat, 1, 1, 3, 8, 32, 1},
@@ -42,6 +44,7 @@ TEST(JoyVerb, Forms) {
     EXPECT_EQ(cmd.device, c.device);
     EXPECT_EQ(cmd.index, c.index);
     EXPECT_EQ(cmd.value, c.value);
+    EXPECT_EQ(cmd.raw, std::string(c.line).find(" raw ") != std::string::npos);
     EXPECT_EQ(cmd.axes, c.axes);
     EXPECT_EQ(cmd.buttons, c.buttons);
     EXPECT_EQ(cmd.hats, c.hats);
@@ -53,7 +56,8 @@ TEST(JoyVerb, Refusals) {
        {"", "add", "add Stick axes", "add Stick axes 33", "add Stick buttons 257", "add Stick hats 9",
         "add Stick wheels 2", "add Stick axes -1", "axis 1 0 16384", "axis 1 0 -16384",
         "axis 0 0 0", "axis 1 -1 0", "axis 1 0", "button 1 0 2", "hat 1 0 north",
-        "unplug", "plug x", "press 1 0", "axis 1 0 1.5"}) {
+        "unplug", "plug x", "press 1 0", "axis 1 0 1.5", "axis 1 0 raw 65536",
+        "axis 1 0 raw -1", "axis 1 0 raw", "axis 1 0 rare 5", "button 1 0 raw 1"}) {
     SCOPED_TRACE(line);
     host::JoyCommand cmd;
     std::string error;

@@ -7,6 +7,7 @@ gau_unit_test(twin_tests $<TARGET_OBJECTS:twinpanel_objects>
   ${PROJECT_SOURCE_DIR}/tests/twin/module_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/keyboard_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/gau_sound_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/twin/autopilot_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/keyhook_env.cpp
   ${PROJECT_SOURCE_DIR}/host/keyboard.cpp
   ${PROJECT_SOURCE_DIR}/tests/navcomplex/module_fixture.cpp
@@ -14,6 +15,11 @@ gau_unit_test(twin_tests $<TARGET_OBJECTS:twinpanel_objects>
   ${PROJECT_SOURCE_DIR}/tests/sound/fake_device.cpp
   ${PROJECT_SOURCE_DIR}/sound/generated.cpp)
 set_target_properties(twin_tests PROPERTIES ENABLE_EXPORTS ON)
+
+# The multimedia-joystick seam's SDL backend on virtual sticks made inside
+# the test.
+gau_unit_test(twin_mmjoy_tests ${PROJECT_SOURCE_DIR}/tests/platform/mmjoy_sdl_test.cpp)
+set_target_properties(twin_mmjoy_tests PROPERTIES ENABLE_EXPORTS ON)
 
 # The built module exports Linkage and ImportTable and nothing else.
 add_test(NAME twinpanel/exports
@@ -42,3 +48,14 @@ add_test(NAME scenario/examples/twin_panel.gh
     -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/twin_panel.gh -DEXPECTED=0
     -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
 set_tests_properties(scenario/examples/twin_panel.gh PROPERTIES LABELS scenario)
+
+# The twin's autopilot flying the twin's flight model at 18 and 60 fps, and its joystick
+# path on gaugehost's virtual sticks.
+foreach(script examples/twin-autopilot.gh tests/scenarios/twin/autopilot_60fps.gh
+    tests/scenarios/twin/autopilot_joystick.gh)
+  add_test(NAME scenario/${script}
+    COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+      -DSCRIPT=${PROJECT_SOURCE_DIR}/${script} -DEXPECTED=0
+      -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
+  set_tests_properties(scenario/${script} PROPERTIES LABELS scenario)
+endforeach()
