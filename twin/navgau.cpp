@@ -21,6 +21,8 @@ void step_dc_power(TwinState& s) {
 
 constexpr NavgauStep kSteps[] = {
     {"dc_power", step_dc_power},
+    {"kurs_receivers", step_kurs_receivers},
+    {"station_discrimination", step_station_discrimination},
 };
 
 }  // namespace
