@@ -124,8 +124,12 @@ void read_courses(TwinState& s) {
   }
 }
 
+// Labels are built by appending: GCC 12 warns falsely (-Wrestrict) on
+// "text" + std::string at -O3.
 std::string rx_label(std::size_t n, const char* field) {
-  return "kurs" + std::to_string(n + 1) + "_" + field;
+  std::string label = n == 0 ? "kurs1_" : "kurs2_";
+  label += field;
+  return label;
 }
 
 // A pair of repeating buttons BASE_dec{SUFFIX} (lower or left half) and
@@ -139,14 +143,19 @@ void button_pair(frame::GaugeDef& g, const std::string& base, const std::string&
     opt.box = g.half(dir > 0);
     opt.cursor = dir > 0 ? frame::kCursorUp : frame::kCursorDown;
     opt.flags = frame::kMouseLeft | frame::kMouseRepeat;
-    g.area(base + (dir > 0 ? "_inc" : "_dec") + suffix, opt, [on_step, dir](u32) { on_step(dir); });
+    std::string label = base;
+    label += dir > 0 ? "_inc" : "_dec";
+    label += suffix;
+    g.area(label, opt, [on_step, dir](u32) { on_step(dir); });
   }
 }
 
-// Course buttons of receiver n: `step` degrees down and up. The event
+// Course buttons of receiver n: `step` degrees down and up, labelled with
+// `suffix`. The event
 // carries the new course; the drums follow the simulator.
-void course_buttons(frame::GaugeDef& g, TwinState& s, std::size_t n, int step) {
-  button_pair(g, rx_label(n, "course"), step == 1 ? "" : "_" + std::to_string(step),
+void course_buttons(frame::GaugeDef& g, TwinState& s, std::size_t n, int step,
+                    const char* suffix) {
+  button_pair(g, rx_label(n, "course"), suffix,
               [&s, n, step](int dir) {
                 const std::int32_t c = course_step(s.kurs.rx[n].course, dir * step);
                 frame::host().trigger_key_event(kCourseEvent[n], static_cast<u32>(c));
@@ -176,7 +185,7 @@ void define_pult(frame::Module& m, TwinState& s) {
     frame::drums(g, rx_label(n, "freq"), 4, [&r] { return static_cast<double>(r.freq); });
     frame::drums(g, rx_label(n, "course"), 3, [&r] { return static_cast<double>(r.course); });
     freq_buttons(g, s, n, pult_step);
-    course_buttons(g, s, n, 1);
+    course_buttons(g, s, n, 1, "");
   }
   g.every_frame([&s] { read_courses(s); });
 }
@@ -201,15 +210,16 @@ void define_obi(frame::Module& m, TwinState& s, std::size_t n) {
   const int& on = n == 0 ? s.nav_own.kurs1_on : s.nav_own.kurs2_on;
   const int& station = n == 0 ? s.nav_own.kurs1_station : s.nav_own.kurs2_station;
   static constexpr int kNoLampTest = 0;
-  const std::string suffix = std::to_string(n + 1);
   for (int flag : {1, 2}) {
-    frame::lamp(g, (flag == 1 ? "to_" : "from_") + suffix, s.flags.dc_power, kNoLampTest,
+    std::string name = flag == 1 ? "to_" : "from_";
+    name += n == 0 ? '1' : '2';
+    frame::lamp(g, name, s.flags.dc_power, kNoLampTest,
                 [&s, &r, &on, &station, flag] {
                   return lamp_flag(s.flags.dc_power, on, r.to_from, station) == flag;
                 });
   }
-  course_buttons(g, s, n, 1);
-  course_buttons(g, s, n, 10);
+  course_buttons(g, s, n, 1, "");
+  course_buttons(g, s, n, 10, "_10");
   g.every_frame([&s] { read_courses(s); });
 }
 
