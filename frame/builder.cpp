@@ -199,6 +199,16 @@ void fill(F& dst, F src, F fallback) {
 
 Module* current_module() { return g_module; }
 
+std::string_view read_text_var(ModuleVar& v) {
+  v.value_ptr = nullptr;
+  host().lookup_var(&v);
+  const auto* text = static_cast<const char*>(v.value_ptr);
+  if (text == nullptr) return {};
+  std::size_t n = 0;
+  while (n < kMaxVarText && text[n] != '\0') ++n;
+  return std::string_view(text, n);
+}
+
 namespace detail {
 const void* g_host_source = nullptr;
 PanelServices g_host_table = kStandIn;

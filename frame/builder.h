@@ -328,6 +328,15 @@ inline double read_var(u32 id) {
   return read_var(v, id);
 }
 
+// The longest text read_text_var returns; the rest of a longer text is cut.
+inline constexpr std::size_t kMaxVarText = 63;
+// The text of a module variable that carries text (a station identifier):
+// the host hands a pointer at a NUL-terminated string in the record's value,
+// valid until the next frame. The record's value is cleared before the
+// lookup, so a host that writes nothing, an absent variable and a null
+// pointer all read as empty; at most kMaxVarText characters are read.
+std::string_view read_text_var(ModuleVar& v);
+
 // How many trampolines of each kind the modules of one process may use:
 // mouse areas, element callbacks (one per value of an element), tooltip
 // arguments.

@@ -94,14 +94,18 @@ double drum_show(const DrumValues& d, int k) {
   return a + b - 900.0;
 }
 
-Elem toggle(GaugeDef& g, const std::string& label, int& pos, Box box, int on_picture) {
+Elem toggle(GaugeDef& g, const std::string& label, int& pos, Box box, int on_picture,
+            std::function<void()> on_change) {
   g.begin_control();
   if (on_picture < 1) on_picture = 1;
   const double on = on_picture;
   Elem e = g.icon(label, static_cast<u32>(on_picture) + 1, [&pos, on] { return pos != 0 ? on : 0.0; });
   AreaOptions opt;
   opt.box = box;
-  g.area(label, opt, [&pos](u32) { pos = pos != 0 ? 0 : 1; });
+  g.area(label, opt, [&pos, changed = std::move(on_change)](u32) {
+    pos = pos != 0 ? 0 : 1;
+    if (changed) changed();
+  });
   return e;
 }
 

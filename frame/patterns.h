@@ -91,8 +91,11 @@ inline constexpr int kKnobTurnFrames = 12;
 
 // 1. Toggle: icon of two pictures (0/1), one hand area inverting `pos`
 // between 0 and 1. `on_picture` is the picture shown while on (a switch whose
-// bitmap strip has its on picture at 2 shows 0 and 2).
-Elem toggle(GaugeDef& g, const std::string& label, int& pos, Box box = {}, int on_picture = 1);
+// bitmap strip has its on picture at 2 shows 0 and 2). `on_change` (may be
+// empty) runs after every flip, for switches whose click sets more than
+// their own position.
+Elem toggle(GaugeDef& g, const std::string& label, int& pos, Box box = {}, int on_picture = 1,
+            std::function<void()> on_change = {});
 
 // 2. Guarded switch: icons `guard` and `switch`, one area for both buttons.
 struct GuardedOptions {

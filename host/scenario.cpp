@@ -323,13 +323,15 @@ bool parse_expect(const std::vector<std::string>& w, Command* c, std::string* er
   c->op = *op;
   const std::string& value = w[op_at + 1];
   const std::size_t rest = w.size() - op_at - 2;
-  if (c->what.kind == What::Kind::kText || c->what.kind == What::Kind::kIni) {
+  const bool text_var = c->what.kind == What::Kind::kVar && !c->what.minus &&
+                        is_text_var(c->what.id);
+  if (c->what.kind == What::Kind::kText || c->what.kind == What::Kind::kIni || text_var) {
     if (c->op != Op::kEq && c->op != Op::kNe) {
       *error = "text compares with == and != only";
       return false;
     }
-    // An ini key that is absent reads none.
-    const bool absent = c->what.kind == What::Kind::kIni && value == "none";
+    // An ini key that is absent, or a text variable without text, reads none.
+    const bool absent = (c->what.kind == What::Kind::kIni || text_var) && value == "none";
     c->expected = absent ? Value::none() : Value::of_text(value);
   } else if (value == "none") {
     if (c->op != Op::kEq && c->op != Op::kNe) {
@@ -910,6 +912,11 @@ bool Runner::evaluate(const Command& c, const What& w, Value* out) {
   }
   switch (w.kind) {
     case What::Kind::kVar:
+      if (is_text_var(w.id)) {
+        const char* t = host_.vars().text(w.id);
+        *out = t != nullptr ? Value::of_text(t) : Value::none();
+        return true;
+      }
       *out = Value::of(host_.vars().get(w.id));
       return true;
     case What::Kind::kReg: {

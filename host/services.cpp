@@ -162,6 +162,13 @@ void Host::key_event(std::uint32_t id, std::uint32_t value) {
 void Host::lookup(frame::ModuleVar* record) const {
   if (record == nullptr) return;
   double v = 0.0;
+  if (record->id != 0 && is_text_var(record->id)) {
+    // A pointer at the text, in the pointer member of the value.
+    record->prev_ptr = record->value_ptr;
+    record->value_ptr = const_cast<char*>(vars_.text(record->id));
+    looked_up_[record->id] = true;
+    return;
+  }
   if (record->id != 0) {
     v = vars_.get(record->id);
     if (record->id <= VarTable::kMaxId) looked_up_[record->id] = true;

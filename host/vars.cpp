@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace host {
 namespace {
@@ -62,6 +63,11 @@ constexpr std::array kCatalogue{
             "glide slope received: within 10 nm and 8 degrees of the approach", 0.0, "world"},
     VarInfo{var::kNav1Obs, "NAV1 course", "degrees",
             "selected course (OBS), 0..359; event 65716 sets it", 0.0, "world"},
+    VarInfo{var::kNav1Ident, "NAV1 station identifier", "text",
+            "identifier of the station received (as `station` names it; an RSBN beacon's "
+            "begins with a blank), empty while none is; handed as a pointer at the text, "
+            "valid until the next frame; `var` holds it without text (a null pointer)",
+            0.0, "world"},
     VarInfo{var::kNav2Cdi, "NAV2 lateral needle", "-127..127", "as 40", 0.0, "world"},
     VarInfo{var::kNav2Flags, "NAV2 flags", "bits", "as 42", 0.0, "world"},
     VarInfo{var::kNav2ToFrom, "NAV2 TO/FROM", "code", "as 43, against the course 54", 0.0,
@@ -69,6 +75,7 @@ constexpr std::array kCatalogue{
     VarInfo{var::kNav2GsValid, "NAV2 GS valid", "0/1", "as 44", 0.0, "world"},
     VarInfo{var::kNav2Obs, "NAV2 course", "degrees", "as 45; event 65717 sets it", 0.0,
             "world"},
+    VarInfo{var::kNav2Ident, "NAV2 station identifier", "text", "as 47", 0.0, "world"},
     VarInfo{var::kNav2Rmi, "NAV2 RMI bearing", "degrees", "as 550", 0.0, "world"},
     VarInfo{var::kOnGround, "on ground", "0/1", "1 while the aircraft stands on the terrain",
             1.0, "world"},
@@ -237,8 +244,29 @@ const VarInfo* find_var(u32 id) {
   return (it != kCatalogue.end() && it->id == id) ? &*it : nullptr;
 }
 
+bool is_text_var(u32 id) {
+  const VarInfo* row = find_var(id);
+  return row != nullptr && std::string_view(row->unit) == "text";
+}
+
 VarTable::VarTable() {
-  for (const VarInfo& row : kCatalogue) set(row.id, row.initial);
+  for (const VarInfo& row : kCatalogue) {
+    set(row.id, row.initial);
+    if (is_text_var(row.id)) texts_.push_back(Text{row.id, {}});
+  }
+}
+
+void VarTable::set_text(u32 id, const std::string& text) {
+  if (held(id)) return;
+  for (Text& t : texts_)
+    if (t.id == id && t.text != text) t.text = text;
+}
+
+const char* VarTable::text(u32 id) const {
+  if (held(id)) return nullptr;
+  for (const Text& t : texts_)
+    if (t.id == id) return t.text.c_str();
+  return nullptr;
 }
 
 VarTable::Slot* VarTable::slot(u32 id) {

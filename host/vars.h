@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -37,6 +38,9 @@ struct AircraftVarInfo {
 std::span<const AircraftVarInfo> aircraft_var_catalogue();
 // The catalogue row of `id`, or null.
 const VarInfo* find_var(u32 id);
+// Whether `id` is catalogued as text (unit "text"): lookup hands a module a
+// pointer at its text instead of a number.
+bool is_text_var(u32 id);
 
 // Ids the host itself drives.
 namespace var {
@@ -64,11 +68,13 @@ inline constexpr u32 kNav1Flags = 42;
 inline constexpr u32 kNav1ToFrom = 43;
 inline constexpr u32 kNav1GsValid = 44;
 inline constexpr u32 kNav1Obs = 45;
+inline constexpr u32 kNav1Ident = 47;  // text
 inline constexpr u32 kNav2Cdi = 50;
 inline constexpr u32 kNav2Flags = 51;
 inline constexpr u32 kNav2ToFrom = 52;
 inline constexpr u32 kNav2GsValid = 53;
 inline constexpr u32 kNav2Obs = 54;
+inline constexpr u32 kNav2Ident = 56;  // text
 inline constexpr u32 kNav2Rmi = 59;
 inline constexpr u32 kOnGround = 60;
 inline constexpr u32 kIas = 61;
@@ -141,6 +147,13 @@ class VarTable {
   void release(u32 id);
   bool held(u32 id) const;
 
+  // The text of a text variable (is_text_var), set by the world; ignored
+  // while the id is held. A held text variable has no text: text() gives
+  // null, as a simulator handing no text would. The pointer stays valid
+  // until the next set_text of that id.
+  void set_text(u32 id, const std::string& text);
+  const char* text(u32 id) const;
+
  private:
   struct Slot {
     double value = 0.0;
@@ -149,6 +162,11 @@ class VarTable {
   Slot* slot(u32 id);
 
   std::vector<Slot> slots_;  // grows to the largest id written
+  struct Text {
+    u32 id;
+    std::string text;
+  };
+  std::vector<Text> texts_;  // one per text variable of the catalogue
 };
 
 }  // namespace host

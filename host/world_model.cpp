@@ -1190,6 +1190,9 @@ void WorldModel::publish(VarTable& vars) const {
     vars.set(ids.to_from, s.to_from);
     vars.set(ids.gs_valid, s.gs_valid ? 1.0 : 0.0);
     vars.set(ids.rmi, s.rmi_bearing);
+    static const std::string kNoStation;
+    vars.set_text(n == 0 ? var::kNav1Ident : var::kNav2Ident,
+                  s.received && s.station != nullptr ? s.station->id : kNoStation);
   }
   vars.set(var::kMarker, marker_state(stations_, position()));
   vars.set(var::kCom1Frequency, enc::com_bcd16(com_khz_[0]));

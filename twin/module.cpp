@@ -179,6 +179,7 @@ void define_twin(frame::Module& m, TwinState& s) {
   define_navgau(m, s);
   define_autopilot(m, s);
   define_switches(m, s);
+  define_kursmp(m, s);
   smallmods::define_mach_indicator(m, s.mach, "critical Mach pointer: configuration m_ogr");
   smallmods::define_transponder(m, s.transponder);
   smallmods::define_thermometer(m, s.amb_temp);

@@ -25,6 +25,8 @@ void step_coupling_guard(TwinState& s) { ap_coupling_guard(s.ap); }
 constexpr NavgauStep kSteps[] = {
     {"dc_power", step_dc_power},
     {"coupling_guard", step_coupling_guard},
+    {"kurs_receivers", step_kurs_receivers},
+    {"station_discrimination", step_station_discrimination},
 };
 
 }  // namespace

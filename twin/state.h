@@ -10,6 +10,7 @@
 #include "twin/config.h"
 #include "twin/gau_sound.h"
 #include "twin/keyboard.h"
+#include "twin/kursmp.h"
 #include "twin/navgau.h"
 
 namespace twin {
@@ -31,6 +32,9 @@ struct TwinState {
   TwinFlags flags{};
   TwinConfig config{};
   NavgauVars navgau_vars{};
+  NavOwnership nav_own{};
+  KursMp kurs{};
+  KursVars kurs_vars{};
   KeyboardSkan keyboard{};
   GauSoundState sound{};
   TwinSoundInputs sound_inputs{};

@@ -126,5 +126,27 @@ TEST(VarTable, CatalogueIsOrderedAndFindable) {
   EXPECT_STREQ(find_var(604)->name, "sim time, s");
 }
 
+// Text variables: the world's text, none while held, and none for an id
+// that carries no text.
+TEST(VarTable, TextVariables) {
+  VarTable v;
+  EXPECT_TRUE(is_text_var(var::kNav1Ident));
+  EXPECT_TRUE(is_text_var(var::kNav2Ident));
+  EXPECT_FALSE(is_text_var(var::kNav1Obs));
+  EXPECT_FALSE(is_text_var(0xFFFFFFFFu));
+  ASSERT_NE(v.text(var::kNav1Ident), nullptr);
+  EXPECT_STREQ(v.text(var::kNav1Ident), "");
+  v.set_text(var::kNav1Ident, " RSB");
+  EXPECT_STREQ(v.text(var::kNav1Ident), " RSB");
+  EXPECT_STREQ(v.text(var::kNav2Ident), "");
+  v.hold(var::kNav1Ident, 1.0);
+  EXPECT_EQ(v.text(var::kNav1Ident), nullptr);
+  v.set_text(var::kNav1Ident, "ABC");  // ignored while held
+  v.release(var::kNav1Ident);
+  EXPECT_STREQ(v.text(var::kNav1Ident), " RSB");
+  v.set_text(var::kNav1Obs, "X");
+  EXPECT_EQ(v.text(var::kNav1Obs), nullptr);
+}
+
 }  // namespace
 }  // namespace host

@@ -8,6 +8,7 @@ gau_unit_test(twin_tests $<TARGET_OBJECTS:twinpanel_objects>
   ${PROJECT_SOURCE_DIR}/tests/twin/keyboard_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/gau_sound_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/autopilot_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/twin/kursmp_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/keyhook_env.cpp
   ${PROJECT_SOURCE_DIR}/host/keyboard.cpp
   ${PROJECT_SOURCE_DIR}/tests/navcomplex/module_fixture.cpp
@@ -59,3 +60,9 @@ foreach(script examples/twin-autopilot.gh tests/scenarios/twin/autopilot_60fps.g
       -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
   set_tests_properties(scenario/${script} PROPERTIES LABELS scenario)
 endforeach()
+# The example of the twin's KURS-MP receivers, run as a scenario.
+add_test(NAME scenario/examples/twin_kursmp.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/twin_kursmp.gh -DEXPECTED=0
+    -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
+set_tests_properties(scenario/examples/twin_kursmp.gh PROPERTIES LABELS scenario)
