@@ -120,9 +120,8 @@ cairo_status_t append_png(void* closure, const unsigned char* data, unsigned int
   return CAIRO_STATUS_SUCCESS;
 }
 
-// A PNG of `img` with black transparent, as a browser shows it over others.
-std::string encode_png(const Image& img) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
+// Copies `img` into an ARGB surface of its size, black transparent.
+void fill_surface(cairo_surface_t* s, const Image& img) {
   cairo_surface_flush(s);
   unsigned char* data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
@@ -136,6 +135,12 @@ std::string encode_png(const Image& img) {
     }
   }
   cairo_surface_mark_dirty(s);
+}
+
+// A PNG of `img` with black transparent, as a browser shows it over others.
+std::string encode_png(const Image& img) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
+  fill_surface(s, img);
   std::string out;
   cairo_surface_write_to_png_stream(s, append_png, &out);
   cairo_surface_destroy(s);
@@ -820,21 +825,7 @@ void compose(const GaugeArt& g, Canvas& out,
     if (it == drawn.end() || it->second.empty()) continue;
     const Image& img = it->second.front();
     Canvas piece(img.width, img.height);
-    {
-      cairo_surface_flush(piece.surface());
-      unsigned char* data = cairo_image_surface_get_data(piece.surface());
-      const int stride = cairo_image_surface_get_stride(piece.surface());
-      for (int y = 0; y < img.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < img.width; ++x) {
-          const Rgb c = img.at(x, y);
-          row[x] = (c.r | c.g | c.b) == 0 ? 0u
-                                           : (0xFF000000u | (std::uint32_t{c.r} << 16) |
-                                              (std::uint32_t{c.g} << 8) | c.b);
-        }
-      }
-      cairo_surface_mark_dirty(piece.surface());
-    }
+    fill_surface(piece.surface(), img);
     cairo_save(cr);
     if (e.info->kind == frame::kNeedle || e.info->kind == frame::kSprite) {
       const frame::PixPoint pos = e.info->record->position, piv = e.info->record->pivot;
