@@ -245,8 +245,14 @@ const VarInfo* find_var(u32 id) {
 }
 
 bool is_text_var(u32 id) {
-  const VarInfo* row = find_var(id);
-  return row != nullptr && std::string_view(row->unit) == "text";
+  // Asked at every lookup: a flag per id, from the catalogue's units once.
+  static const std::vector<bool> text = [] {
+    std::vector<bool> t(VarTable::kMaxId + 1, false);
+    for (const VarInfo& row : kCatalogue)
+      if (row.id <= VarTable::kMaxId && std::string_view(row.unit) == "text") t[row.id] = true;
+    return t;
+  }();
+  return id < text.size() && text[id];
 }
 
 VarTable::VarTable() {
