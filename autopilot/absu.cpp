@@ -132,6 +132,17 @@ void servo_step(ServoAvailability& sv, const AbsuInputs& in) {
 
 void raise(AbsuState& s, Alarm a) { s.alarm_trigger[static_cast<int>(a)] = 1; }
 
+// The override guard of one channel: engaged and held 60 frames in a mode
+// of 2 or more, a valid pilot input beyond the threshold disengages it.
+bool overridden(int engaged, int mode, int& hold_frames, int valid, double input,
+                double threshold) {
+  if (engaged == 0)
+    hold_frames = 0;
+  else if (mode >= 2 && hold_frames < 60)
+    ++hold_frames;
+  return valid != 0 && engaged != 0 && hold_frames >= 60 && std::fabs(input) > threshold;
+}
+
 void disconnect(AbsuState& s) {
   s.roll_engaged = 0;
   s.pitch_engaged = 0;
@@ -422,23 +433,13 @@ void mode_rules_step(AbsuState& s, AutothrottleState& at, AbsuWarnings& w,
   }
   // 5. Override guard.
   const double threshold = frame::finite_or(in.absu_otkl_per, 150.0) * 163.84;
-  if (s.roll_engaged == 0) {
-    s.roll_hold_frames = 0;
-  } else if (s.lat_mode >= 2 && s.roll_hold_frames < 60) {
-    ++s.roll_hold_frames;
-  }
-  if (in.aileron_valid != 0 && s.roll_engaged != 0 && s.roll_hold_frames >= 60 &&
-      std::fabs(f.aileron_smoothed) > threshold) {
+  if (overridden(s.roll_engaged, s.lat_mode, s.roll_hold_frames, in.aileron_valid,
+                 f.aileron_smoothed, threshold)) {
     s.roll_engaged = 0;
     raise(s, Alarm::kRollOff);
   }
-  if (s.pitch_engaged == 0) {
-    s.pitch_hold_frames = 0;
-  } else if (s.lon_mode >= 2 && s.pitch_hold_frames < 60) {
-    ++s.pitch_hold_frames;
-  }
-  if (in.elevator_valid != 0 && s.pitch_engaged != 0 && s.pitch_hold_frames >= 60 &&
-      std::fabs(f.elevator_smoothed) > threshold) {
+  if (overridden(s.pitch_engaged, s.lon_mode, s.pitch_hold_frames, in.elevator_valid,
+                 f.elevator_smoothed, threshold)) {
     s.pitch_engaged = 0;
     s.lon_mode = 1;
     s.lon_active = 1;

@@ -41,8 +41,7 @@ constinit GyroState g_gyros{};
 constinit AbsuInputs g_in{};
 
 struct FrameClock {
-  std::int64_t last = 0;
-  int primed = 0;
+  frame::CounterClock counter;
   unsigned serial = 0;       // ABSU_sys frames run
   unsigned pult_serial = 0;  // the ABSU_sys frame ABSU_Pult last ran in
 };
@@ -91,13 +90,7 @@ void coefficient_reload_not_built() {}
 double kept(double v, double prev) { return frame::finite_or(v, prev); }
 
 double counter_interval() {
-  const std::int64_t now = platform::perf_counter();
-  const double interval = g_clock.primed == 1
-                              ? frame::counter_interval(now, g_clock.last, platform::perf_frequency())
-                              : HUGE_VAL;
-  g_clock.last = now;
-  g_clock.primed = 1;
-  return interval;
+  return g_clock.counter.interval(platform::perf_counter(), platform::perf_frequency());
 }
 
 KeyTable read_keys() {

@@ -27,4 +27,18 @@ inline double frame_dt(double interval) {
   return interval;
 }
 
+// The high-resolution counter at a system's previous frame.
+struct CounterClock {
+  std::int64_t last = 0;
+  int primed = 0;
+  // Seconds since the previous reading, infinite at the first (a long
+  // frame); `now` becomes the previous reading.
+  double interval(std::int64_t now, std::int64_t frequency) {
+    const double dt = primed == 1 ? counter_interval(now, last, frequency) : HUGE_VAL;
+    last = now;
+    primed = 1;
+    return dt;
+  }
+};
+
 }  // namespace frame

@@ -37,11 +37,7 @@ using frame::with_tooltip;
 
 
 // The high-resolution counter at the previous frame of NVU_Sys.
-struct FrameClock {
-  std::int64_t last = 0;
-  int primed = 0;
-};
-constinit FrameClock g_clock{};
+constinit frame::CounterClock g_clock{};
 
 constinit frame::ModuleVar g_sim_rate{336, nullptr, 0, 0.0, 0.0};  // 0x150
 constinit frame::ModuleVar g_sim_time{604, nullptr, 0, 0.0, 0.0};  // 0x25C
@@ -50,13 +46,7 @@ constinit frame::ModuleVar g_sim_time{604, nullptr, 0, 0.0, 0.0};  // 0x25C
 // The counter's interval since the last frame; the first frame has none
 // and counts as a long one.
 double counter_interval() {
-  const std::int64_t now = platform::perf_counter();
-  const double interval = g_clock.primed == 1
-                              ? frame::counter_interval(now, g_clock.last, platform::perf_frequency())
-                              : HUGE_VAL;
-  g_clock.last = now;
-  g_clock.primed = 1;
-  return interval;
+  return g_clock.interval(platform::perf_counter(), platform::perf_frequency());
 }
 
 NvuInputs gather_inputs() {
