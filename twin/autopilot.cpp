@@ -112,11 +112,12 @@ ApEvents ap_frame(ApState& ap, TwinJoyState& joy, const TwinConfig& c, const Twi
   const int matching = joy_function(joy, c, kSovm) ? 1 : 0;
 
   // 3. Host values: each keeps its last finite value; a pressure of 0 or
-  // less keeps the last altitude.
+  // less keeps the last altitude. Surface positions are held within full
+  // deflection: a huge one would overflow the trim filters.
   ap.on_ground = frame::finite_or(in.on_ground, ap.on_ground);
-  ap.aileron_pos = frame::finite_or(in.aileron_pos, ap.aileron_pos);
-  ap.elevator_pos = frame::finite_or(in.elevator_pos, ap.elevator_pos);
-  ap.trim_pos = frame::finite_or(in.trim_pos, ap.trim_pos);
+  ap.aileron_pos = frame::limit(in.aileron_pos, -kFullDeflection, kFullDeflection, ap.aileron_pos);
+  ap.elevator_pos = frame::limit(in.elevator_pos, -kFullDeflection, kFullDeflection, ap.elevator_pos);
+  ap.trim_pos = frame::limit(in.trim_pos, -kFullDeflection, kFullDeflection, ap.trim_pos);
   if (std::isfinite(in.pressure) && in.pressure > 0.0) ap.altitude = pressure_altitude(in.pressure);
   const double vs = std::isfinite(in.vertical_speed) ? in.vertical_speed / 256.0 : ap.last_vs;
   const double bank = std::isfinite(in.bank) ? bank180(in.bank) : ap.last_bank;

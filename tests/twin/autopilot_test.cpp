@@ -380,6 +380,10 @@ TEST_F(Ap, HostileHostValuesKeepEverythingFinite) {
          v.gik_heading = v.nas_z = v.nas_v_lateral = kNaN;
        }},
       {"huge", [](TwinApInputs& v) { v.bank = v.pitch = v.vertical_speed = v.elevator_pos = 1e308; }},
+      // Right after the case above: a filter between two huge opposite
+      // positions would overflow.
+      {"huge the other way",
+       [](TwinApInputs& v) { v.elevator_pos = v.aileron_pos = -std::numeric_limits<double>::max(); }},
       {"no pressure", [](TwinApInputs& v) { v.pressure = 0; }},
       {"huge pressure", [](TwinApInputs& v) { v.pressure = 1e308; }},
       {"no frequency", [](TwinApInputs& v) { v.frequency = 0; }},
