@@ -1219,9 +1219,12 @@ bool Runner::bench() {
   if (panel_.state() == Panel::State::kKilled)
     return fail("the script killed the gauges; nothing left to time");
   if (!panel_.start(&why)) return fail(why);
+  const double cpu0 = platform::thread_cpu_seconds();
   const auto t0 = Clock::now();
   if (!panel_.run_frames(opt_.bench_frames, &why)) return fail(why);
   const auto t1 = Clock::now();
+  const double cpu_us =
+      (platform::thread_cpu_seconds() - cpu0) * 1e6 / static_cast<double>(opt_.bench_frames);
   const auto ms = [](std::chrono::nanoseconds ns) {
     return std::chrono::duration<double, std::milli>(ns).count();
   };
@@ -1236,6 +1239,8 @@ bool Runner::bench() {
   out << frame::format_string("service 14   %.3f ms\n", ms(t.service14));
   out << frame::format_string("frame        %.3f us (%llu frames)\n", per_frame_us,
                               static_cast<unsigned long long>(opt_.bench_frames));
+  // The wall figure counts the time the machine gave to other work.
+  out << frame::format_string("frame cpu    %.3f us\n", cpu_us);
   if (opt_.bench_per_gauge) return bench_per_gauge();
   return true;
 }

@@ -162,16 +162,20 @@ void Host::key_event(std::uint32_t id, std::uint32_t value) {
 void Host::lookup(frame::ModuleVar* record) const {
   if (record == nullptr) return;
   double v = 0.0;
-  if (record->id != 0 && is_text_var(record->id)) {
-    // A pointer at the text, in the pointer member of the value.
-    record->prev_ptr = record->value_ptr;
-    record->value_ptr = const_cast<char*>(vars_.text(record->id));
-    looked_up_[record->id] = true;
-    return;
-  }
   if (record->id != 0) {
-    v = vars_.get(record->id);
-    if (record->id <= VarTable::kMaxId) looked_up_[record->id] = true;
+    // Every module read of every frame passes here: one slot read.
+    VarTable::Lookup l{};
+    if (vars_.look_up(record->id, l)) {
+      if (l.text) {
+        // A pointer at the text, in the pointer member of the value.
+        record->prev_ptr = record->value_ptr;
+        record->value_ptr = const_cast<char*>(vars_.text(record->id));
+        return;
+      }
+      v = l.value;
+    } else if (record->id <= VarTable::kMaxId) {
+      looked_up_[record->id] = true;  // an id the world never wrote
+    }
   } else if (record->ptr != nullptr) {
     v = read_storage(record->ptr, record->type);
   }
@@ -182,7 +186,7 @@ void Host::lookup(frame::ModuleVar* record) const {
 std::vector<std::uint32_t> Host::looked_up_ids() const {
   std::vector<std::uint32_t> ids;
   for (std::uint32_t id = 0; id < looked_up_.size(); ++id)
-    if (looked_up_[id]) ids.push_back(id);
+    if (looked_up_[id] || vars_.looked_up(id)) ids.push_back(id);
   return ids;
 }
 

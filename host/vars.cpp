@@ -258,7 +258,10 @@ bool is_text_var(u32 id) {
 VarTable::VarTable() {
   for (const VarInfo& row : kCatalogue) {
     set(row.id, row.initial);
-    if (is_text_var(row.id)) texts_.push_back(Text{row.id, {}});
+    if (is_text_var(row.id)) {
+      texts_.push_back(Text{row.id, {}});
+      if (Slot* s = slot(row.id)) s->text = true;
+    }
   }
 }
 
@@ -280,8 +283,6 @@ VarTable::Slot* VarTable::slot(u32 id) {
   if (id >= slots_.size()) slots_.resize(static_cast<std::size_t>(id) + 1);
   return &slots_[id];
 }
-
-double VarTable::get(u32 id) const { return id < slots_.size() ? slots_[id].value : 0.0; }
 
 void VarTable::set(u32 id, double value) {
   if (Slot* s = slot(id); s != nullptr && !s->held) s->value = value;

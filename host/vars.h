@@ -137,7 +137,22 @@ class VarTable {
   // Starts with the catalogue's initial values.
   VarTable();
 
-  double get(u32 id) const;
+  double get(u32 id) const { return id < slots_.size() ? slots_[id].value : 0.0; }
+  // The host's read of one id for a module, on every lookup: marks the id
+  // looked up and says whether it is a text variable. False for an id the
+  // table has no slot for (never written, above kMaxId).
+  struct Lookup {
+    double value;
+    bool text;
+  };
+  bool look_up(u32 id, Lookup& out) const {
+    if (id >= slots_.size()) return false;
+    const Slot& s = slots_[id];
+    s.looked_up = true;
+    out = Lookup{s.value, s.text};
+    return true;
+  }
+  bool looked_up(u32 id) const { return id < slots_.size() && slots_[id].looked_up; }
   // A write by the world model: ignored while the id is held.
   void set(u32 id, double value);
   // A write by the scenario: sets the value and holds it.
@@ -158,6 +173,8 @@ class VarTable {
   struct Slot {
     double value = 0.0;
     bool held = false;
+    bool text = false;                // a text variable of the catalogue
+    mutable bool looked_up = false;   // a module has read it
   };
   Slot* slot(u32 id);
 

@@ -29,6 +29,11 @@ std::string module_path_for_writing(std::string_view relative);
 std::int64_t perf_counter();
 std::int64_t perf_frequency();
 
+// Processor time the calling thread has used, in seconds (the host's
+// benchmark: unlike the wall clock, it does not count time the thread
+// waited for a processor).
+double thread_cpu_seconds();
+
 // Suffix for names of shared objects; empty outside a test host.
 std::string name_suffix();
 

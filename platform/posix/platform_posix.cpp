@@ -141,6 +141,12 @@ std::string executable_path() {
 
 std::int64_t process_id() { return static_cast<std::int64_t>(::getpid()); }
 
+double thread_cpu_seconds() {
+  timespec ts{};
+  if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) return 0.0;
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 void* host_symbol(const char* name) {
   if (name == nullptr) return nullptr;
   return ::dlsym(RTLD_DEFAULT, name);

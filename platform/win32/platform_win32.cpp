@@ -114,6 +114,16 @@ std::string executable_path() {
 
 std::int64_t process_id() { return static_cast<std::int64_t>(::GetCurrentProcessId()); }
 
+double thread_cpu_seconds() {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user)) return 0.0;
+  auto ticks = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                               t.dwLowDateTime);
+  };
+  return (ticks(kernel) + ticks(user)) * 1e-7;  // 100 ns units
+}
+
 void* host_symbol(const char* name) {
   if (name == nullptr) return nullptr;
   HMODULE exe = ::GetModuleHandleA(nullptr);
