@@ -31,6 +31,9 @@ int& repeat_of(JoySys& s, const KeyChannel& k) {
 
 // A row whose owner is not built yet: the setup panel shows the key, nothing moves.
 void waits_for_owner(JoySys&, KeyChannel&, JoyEvents&) {}
+// A row whose owner reads the channel in its own frame (the radios, which
+// this layer cannot include: they read the key channels).
+void read_by_owner(JoySys&, KeyChannel&, JoyEvents&) {}
 
 // Host events ---------------------------------------------------------------
 
@@ -482,10 +485,10 @@ constexpr KeyAction kRows[] = {
     {132, momentary<int, &P::azs_bustery_2>},
     {133, booster_3},
     {134, momentary<int, &P::azs_bustery_guard>},
-    {135, waits_for_owner},  // ADF panels: the ADFs
-    {136, waits_for_owner},
-    {137, waits_for_owner},
-    {138, waits_for_owner},
+    {135, read_by_owner},  // ADF panels: ADF_SYS
+    {136, read_by_owner},
+    {137, read_by_owner},
+    {138, read_by_owner},
     {139, waits_for_owner},  // autothrottle panel: the autothrottle
     {140, waits_for_owner},
     {141, tks_mode},
@@ -495,19 +498,19 @@ constexpr KeyAction kRows[] = {
     {145, course_knob<1>},
     {146, course_knob<-1>},
     {147, align},
-    {148, waits_for_owner},  // VBE_1 and UVO: the barometric altimeters
-    {149, waits_for_owner},
-    {150, waits_for_owner},
-    {153, waits_for_owner},
-    {154, waits_for_owner},
+    {148, read_by_owner},  // VBE_1 (151, 152 too) and UVO: the altimeters' frames
+    {149, read_by_owner},
+    {150, read_by_owner},
+    {153, read_by_owner},
+    {154, read_by_owner},
     {155, pnp_zk<-1>},
     {156, pnp_zk<1>},
     {157, pnp_zpu<-1>},
     {158, pnp_zpu<1>},
     {159, rv_down},
     {160, rv_up},
-    {161, waits_for_owner},
-    {162, waits_for_owner},
+    {161, read_by_owner},
+    {162, read_by_owner},
 };
 
 constexpr bool in_channel_order() {

@@ -14,6 +14,19 @@ struct KeyChannelView {
   int state = 0;          // 1 while the button is down
 };
 
+// The edges of one key channel for a system that reads its keys in its own
+// frame: +1 on the frame the button goes down, -1 on the frame it comes up
+// (also when the channel stops being assigned), 0 otherwise.
+struct KeyEdge {
+  int previous = 0;
+  int step(const KeyChannelView& k) {
+    const int now = k.assigned ? k.state : 0;
+    const int edge = now > previous ? 1 : now < previous ? -1 : 0;
+    previous = now;
+    return edge;
+  }
+};
+
 // Key channel n (1..162; slots for 256).
 struct KeyChannel {
   int device = -1;      // controller index, -1 not assigned

@@ -125,6 +125,18 @@ void adf_set_power(Adf& a, int on) { a.adf_power_switch = on != 0 ? 1 : 0; }
 
 void adf_set_channel(Adf& a, int ch) { a.adf_channel_switch = ch != 0 ? 1 : 0; }
 
+void adf_keys(AdfState& s, const std::array<input::KeyChannelView, 4>& keys) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const int edge = s.key_edges[i].step(keys[i]);
+    if (edge == 0) continue;
+    Adf& a = s.adf[i / 2];
+    if (i % 2 == 0)
+      adf_set_power(a, edge > 0 ? 1 : 0);
+    else
+      adf_set_channel(a, edge > 0 ? 1 : 0);
+  }
+}
+
 void ush_db_step(UshDb& u, const std::array<UshSource, 2>& in) {
   for (std::size_t n = 0; n < in.size(); ++n) {
     const UshSource& src = in[n];

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "frame/gauge.h"
+#include "input/key_channels.h"
 
 namespace frame {
 class Module;
@@ -75,6 +76,8 @@ struct UshDb {
 
 struct AdfState {
   std::array<Adf, 2> adf{adf_at_start(0), adf_at_start(1)};
+  // Key channels 135..138: power and channel switch of ADF 1, then ADF 2.
+  std::array<input::KeyEdge, 4> key_edges{};
   UshDb ush_db{};
 };
 
@@ -127,6 +130,9 @@ double adf_preset_lamp(const Adf& a, int preset);
 void adf_set_preset(Adf& a, int preset, int hundreds, int tens, int units);
 void adf_set_power(Adf& a, int on);    // key channels 135 / 137
 void adf_set_channel(Adf& a, int ch);  // key channels 136 / 138
+// Key channels 135..138 as momentary switches: a button going down sets its
+// switch to 1, coming up to 0. `keys` are the four channels' views.
+void adf_keys(AdfState& s, const std::array<input::KeyChannelView, 4>& keys);
 
 // Bearing indicator -------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "frame/builder.h"
 #include "frame/host.h"
 #include "frame/patterns.h"
+#include "input/key_channels.h"
 #include "radio/adf.h"
 #include "radio/radio_sys.h"
 #include "systems/state.h"
@@ -67,6 +68,8 @@ void define_system(frame::Module& m) {
   GaugeDef& g = m.gauge("ADF_SYS");
   g.on(frame::kPreInstall, [] { fetch_units(); });
   g.every_frame([] {
+    adf_keys(g_adf, {input::key_channel(135), input::key_channel(136), input::key_channel(137),
+                     input::key_channel(138)});
     const std::array<AdfTune, 2> tune = adf_step(g_adf, read_host());
     for (std::size_t n = 0; n < tune.size(); ++n)
       if (tune[n].send) frame::host().trigger_key_event(kAdfSetEvent[n], tune[n].value);

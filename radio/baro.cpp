@@ -252,6 +252,34 @@ SetEvent vbe_keys(VbeUnit& u, bool inc_down, bool dec_down) {
   return ev;
 }
 
+void vbe_selection_keys(VbeUnit& u, bool inc_down, bool dec_down) {
+  if (!inc_down) u.key_sel_inc_repeat = 0;
+  if (!dec_down) u.key_sel_dec_repeat = 0;
+  if (!u.on) return;
+  const double step = u.scale_feet ? kSelStepFeet : 100.0;
+  const auto key = [&u, step](int& repeat, int dir) {
+    frame::knob_touch(u.knob);
+    u.sel_show_frames = kKnobShowFrames;
+    ++repeat;
+    if (repeat == 1 || (repeat > 6 && repeat % 2 == 0))
+      u.selected_m = clamp_selected(u, u.selected_m + dir * u.knob.step * step);
+  };
+  if (inc_down) key(u.key_sel_inc_repeat, +1);
+  if (dec_down) key(u.key_sel_dec_repeat, -1);
+}
+
+SetEvent vbe_key_presses(VbeUnit& u, bool selection_off, bool standard, bool scale) {
+  SetEvent ev;
+  if (!u.on) return ev;
+  if (selection_off) u.selected_m = 0.0;
+  if (standard) {
+    u.setting_hpa = kSettingStd;
+    ev = hpa_event(u.setting_hpa);
+  }
+  if (scale) vbe_set_scale(u, u.scale_feet ? 0 : 1);
+  return ev;
+}
+
 SetEvent vbe_push(const VbeUnit& u) { return hpa_event(u.setting_hpa); }
 
 double vbe_face(const VbeUnit& u) { return u.on ? u.scale_feet + 2.0 * u.dim : -1.0; }
@@ -328,6 +356,23 @@ SetEvent uvo_setting_click(Uvo& s, int dir) {
 }
 
 SetEvent uvo_push(const Uvo& s) { return mmhg_event(s.uvo_setting_mmhg); }
+
+SetEvent uvo_keys(Uvo& s, bool dec_down, bool inc_down) {
+  SetEvent ev;
+  const auto key = [&s, &ev](int dir) {
+    frame::knob_touch(s.knob);
+    const double p = s.uvo_setting_mmhg + dir * 0.5 * s.knob.step;
+    if (p < kUvoMin || p > kUvoMax) {
+      s.uvo_setting_mmhg = std::clamp(p, kUvoMin, kUvoMax);
+      return;
+    }
+    s.uvo_setting_mmhg = p;
+    if (SetEvent e = mmhg_event(p); e.send) ev = e;
+  };
+  if (dec_down) key(-1);
+  if (inc_down) key(+1);
+  return ev;
+}
 
 void uvid_setting_click(Uvo& s, int dir) {
   frame::knob_touch(s.uvid_knob);

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "frame/patterns.h"
+#include "input/key_channels.h"
 
 namespace frame {
 class Module;
@@ -66,6 +67,8 @@ struct VbeUnit {
   int bus_ok = 0;
   int key_inc_repeat = 0;  // key channels 151 / 152
   int key_dec_repeat = 0;
+  int key_sel_inc_repeat = 0;  // key channels 148 / 149
+  int key_sel_dec_repeat = 0;
   double needle_copy = 0.0;  // counter x 0.36, 0..360, for the cockpit model
 };
 
@@ -92,6 +95,13 @@ void vbe_flip_scale(VbeUnit& u);
 // Key channels 151 (inc) and 152 (dec): down = assigned and pressed. At most
 // one event a frame.
 SetEvent vbe_keys(VbeUnit& u, bool inc_down, bool dec_down);
+// Key channels 148 (inc) and 149 (dec), held: the preselection steps on the
+// first frame and on every even frame past the sixth, by the knob's step.
+void vbe_selection_keys(VbeUnit& u, bool inc_down, bool dec_down);
+// Key channels 150 (preselection off), 153 (setting 1013) and 154 (scale),
+// each on the frame its button goes down; nothing on an unpowered unit.
+// The standard setting is pushed to the simulator as the knob's reset is.
+SetEvent vbe_key_presses(VbeUnit& u, bool selection_off, bool standard, bool scale);
 // Service 14: VBE_1's push of its setting (inside 949..1082 only).
 SetEvent vbe_push(const VbeUnit& u);
 // Element pictures; -1 hidden.
@@ -130,6 +140,9 @@ void uvid_step(Uvo& s, const SimAltimeter& sim, int power);
 // UVO's knob, dir -1 / +1, and its push; the event only inside 712..812.
 SetEvent uvo_setting_click(Uvo& s, int dir);
 SetEvent uvo_push(const Uvo& s);
+// Key channels 161 (dec) and 162 (inc), held: the setting steps by half the
+// knob's step every frame; at a stop it stays there without an event.
+SetEvent uvo_keys(Uvo& s, bool dec_down, bool inc_down);
 void uvid_setting_click(Uvo& s, int dir);
 void uvo_set_setting(Uvo& s, double mmhg);
 void uvid_set_setting(Uvo& s, double hpa);
@@ -142,6 +155,7 @@ double uvid_flag(const Uvo& s, int power, int bus);
 
 struct BaroState {
   VbeUnit vbe1{};
+  std::array<input::KeyEdge, 3> vbe1_key_edges{};  // key channels 150, 153, 154
   VbeUnit vbe2{};
   SimAltimeter vbe_sim{};  // read by VBE_1, used by VBE_2 in the same frame
   Uvo uvo{};

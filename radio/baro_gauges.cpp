@@ -28,8 +28,15 @@ constexpr frame::u32 kHpaVar = 75;
 constexpr frame::u32 kInHgVar = 76;
 constexpr frame::u32 kUnitsVar = 335;
 constexpr frame::u32 kBusVoltsVar = 753;
+constexpr int kKeyVbeSelInc = 148;
+constexpr int kKeyVbeSelDec = 149;
+constexpr int kKeyVbeSelOff = 150;
 constexpr int kKeyVbeHpaInc = 151;
 constexpr int kKeyVbeHpaDec = 152;
+constexpr int kKeyVbeStandard = 153;
+constexpr int kKeyVbeFeet = 154;
+constexpr int kKeyUvoDec = 161;
+constexpr int kKeyUvoInc = 162;
 
 
 void read(SimAltimeter& s) {
@@ -115,6 +122,14 @@ void define_vbe(frame::Module& m) {
     in.alert_tone = true;
     vbe_step(s.vbe1, s.vbe_sim, in);
     send(vbe_keys(s.vbe1, key_down(kKeyVbeHpaInc), key_down(kKeyVbeHpaDec)));
+    vbe_selection_keys(s.vbe1, key_down(kKeyVbeSelInc), key_down(kKeyVbeSelDec));
+    auto pressed = [&s](std::size_t i, int channel) {
+      return s.vbe1_key_edges[i].step(input::key_channel(channel)) > 0;
+    };
+    const bool off = pressed(0, kKeyVbeSelOff);
+    const bool standard = pressed(1, kKeyVbeStandard);
+    const bool feet = pressed(2, kKeyVbeFeet);
+    send(vbe_key_presses(s.vbe1, off, standard, feet));
   });
   g1.on(frame::kConnectWindow, [&s] { send(vbe_push(s.vbe1)); });
 
@@ -148,6 +163,7 @@ void define_uvo(frame::Module& m) {
   g.every_frame([&s] {
     read(s.uvo_sim);
     uvo_step(s.uvo, s.uvo_sim, nav::svs().svs_valid, nav::svs().svs_test_out);
+    send(uvo_keys(s.uvo, key_down(kKeyUvoDec), key_down(kKeyUvoInc)));
   });
   g.on(frame::kConnectWindow, [&u] { send(uvo_push(u)); });
 

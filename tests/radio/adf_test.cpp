@@ -2,6 +2,7 @@
 // the needle with and without a signal, and the bearing indicator's sources.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -142,6 +143,35 @@ TEST(AdfPanel, SettersKeepTheRanges) {
   EXPECT_EQ(a.adf_channel_switch, 1);
   adf_set_power(a, 0);
   EXPECT_EQ(a.adf_power_switch, 0);
+}
+
+TEST(AdfPanel, KeysAreMomentarySwitches) {
+  // Channels 135..138: each button holds its switch at 1 while down; a
+  // channel that stops being assigned lets its switch go.
+  using V = input::KeyChannelView;
+  const V up{true, 0, 0}, down{true, 0, 1}, gone{false, 0, 1};
+  const struct {
+    const char* what;
+    std::array<V, 4> keys;
+    int power1, channel1, power2, channel2;
+  } steps[] = {
+      {"nothing pressed", {up, up, up, up}, 0, 0, 0, 0},
+      {"ADF 1 power down", {down, up, up, up}, 1, 0, 0, 0},
+      {"held: stays", {down, up, up, up}, 1, 0, 0, 0},
+      {"ADF 2 channel down too", {down, up, up, down}, 1, 0, 0, 1},
+      {"power released", {up, up, up, down}, 0, 0, 0, 1},
+      {"channel unassigned while down", {up, up, up, gone}, 0, 0, 0, 0},
+      {"ADF 1 channel and ADF 2 power", {up, down, down, up}, 0, 1, 1, 0},
+  };
+  AdfState s;
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.what);
+    adf_keys(s, st.keys);
+    EXPECT_EQ(s.adf[0].adf_power_switch, st.power1);
+    EXPECT_EQ(s.adf[0].adf_channel_switch, st.channel1);
+    EXPECT_EQ(s.adf[1].adf_power_switch, st.power2);
+    EXPECT_EQ(s.adf[1].adf_channel_switch, st.channel2);
+  }
 }
 
 TEST(AdfPanel, PresetLampsNeedPowerAndTheirChannel) {

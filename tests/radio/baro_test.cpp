@@ -254,6 +254,63 @@ TEST(VbeKeys, RepeatPatternAndStop) {
   EXPECT_EQ(v.u.setting_hpa, 700);
 }
 
+TEST(VbeKeys, PreselectionKeysRepeatOnEvenFramesWithinTheLimits) {
+  const struct {
+    const char* what;
+    bool feet;
+    double start;
+    bool inc;
+    int frames;
+    std::vector<int> changed;
+    double end;
+  } cases[] = {
+      {"metric up", false, 0.0, true, 14, {1, 8, 10, 12, 14}, 500.0},
+      {"metric down stops at 0", false, 200.0, false, 14, {1, 8}, 0.0},
+      {"metric up stops at 12000", false, 11900.0, true, 10, {1}, 12000.0},
+      {"feet up", true, 0.0, true, 8, {1, 8}, 609.6},
+      {"feet up stops at 12496.8", true, 12400.0, true, 3, {1}, 12496.8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vbe v;
+    v.frame(0.0);
+    vbe_set_scale(v.u, c.feet ? 1 : 0);
+    vbe_set_selected(v.u, c.start);
+    std::vector<int> changed;
+    for (int f = 1; f <= c.frames; ++f) {
+      const double before = v.u.selected_m;
+      vbe_selection_keys(v.u, c.inc, !c.inc);
+      if (v.u.selected_m != before) changed.push_back(f);
+    }
+    EXPECT_EQ(changed, c.changed);
+    EXPECT_NEAR(v.u.selected_m, c.end, 1e-9);
+    EXPECT_EQ(v.u.sel_show_frames, 60);
+    vbe_selection_keys(v.u, false, false);
+    EXPECT_EQ(v.u.key_sel_inc_repeat + v.u.key_sel_dec_repeat, 0) << "release starts over";
+  }
+}
+
+TEST(VbeKeys, PressesActOnlyOnAPoweredUnit) {
+  Vbe v;
+  v.frame(0.0);
+  vbe_set_selected(v.u, 3000.0);
+  vbe_set_setting(v.u, 990.0);
+  const SetEvent std_setting = vbe_key_presses(v.u, true, true, true);
+  EXPECT_EQ(v.u.selected_m, 0.0);
+  EXPECT_EQ(v.u.setting_hpa, 1013);
+  EXPECT_TRUE(std_setting.send);
+  EXPECT_EQ(std_setting.value, 1013u * 16u);
+  EXPECT_EQ(v.u.scale_feet, 1);
+  EXPECT_FALSE(vbe_key_presses(v.u, false, false, false).send);
+  v.in.breaker = 0;
+  v.frame(0.0);
+  vbe_set_setting(v.u, 990.0);
+  EXPECT_FALSE(vbe_key_presses(v.u, false, true, true).send);
+  vbe_selection_keys(v.u, true, false);
+  EXPECT_EQ(v.u.setting_hpa, 990);
+  EXPECT_EQ(v.u.selected_m, 0.0);
+}
+
 TEST(Pushes, WindowsOfTheSimulatorsSetting) {
   struct Case {
     double hpa;
@@ -349,6 +406,36 @@ TEST(Uvo, KnobStepsAndStops) {
   EXPECT_EQ(s.uvid_setting_hpa, 1074.0);
   uvid_setting_click(s, -1);
   EXPECT_EQ(s.uvid_setting_hpa, 1073.5);
+}
+
+TEST(Uvo, KeysStepEveryFrameAndStopWithoutAnEvent) {
+  const struct {
+    const char* what;
+    double start;
+    bool inc;
+    double end;
+    bool send;
+    frame::u32 value;
+  } cases[] = {
+      {"down inside the window", 760.0, false, 759.5, true, 16201u},
+      {"up inside the window", 712.0, true, 712.5, true, 15198u},
+      {"outside the window: moves, no event", 600.0, true, 600.5, false, 0u},
+      {"at the lower stop", 520.0, false, 520.0, false, 0u},
+      {"at the upper stop", 806.0, true, 806.0, false, 0u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Uvo s;
+    s.uvo_setting_mmhg = c.start;
+    const SetEvent e = uvo_keys(s, !c.inc, c.inc);
+    EXPECT_EQ(s.uvo_setting_mmhg, c.end);
+    EXPECT_EQ(e.send, c.send);
+    EXPECT_EQ(e.value, c.value);
+    EXPECT_GT(s.knob.knob_frames, 0);
+  }
+  Uvo s;
+  for (int f = 0; f < 4; ++f) uvo_keys(s, false, true);
+  EXPECT_EQ(s.uvo_setting_mmhg, 762.0) << "one step every frame held";
 }
 
 TEST(Uvid, AltitudeAndFlag) {
