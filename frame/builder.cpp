@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -39,7 +40,7 @@ double call(const ValueFn& f) { return f ? f() : 0.0; }
 // Formats into the element's own buffer, then hands the text to the record
 // it was called with: its text buffer is the host's, of `capacity` + 1
 // bytes.
-double run_text(const GaugeDef::ElemCtx& ctx, ElementHeader* e) {
+[[gnu::noinline]] double run_text(const GaugeDef::ElemCtx& ctx, ElementHeader* e) {
   if (!ctx.buf) return 0.0;
   ctx.buf[0] = '\0';
   const double v = ctx.text ? ctx.text(ctx.buf, ctx.capacity) : 0.0;
@@ -52,29 +53,52 @@ double run_text(const GaugeDef::ElemCtx& ctx, ElementHeader* e) {
 }
 
 // Every element callback is one of a pool of trampolines: slot I calls the
-// closure bound to it (a value of the element, or, with `fn` null, its
-// text).
-struct ElemSlot {
-  const GaugeDef::ElemCtx* ctx = nullptr;
-  const ValueFn* fn = nullptr;
+// closure bound to it (a value of the element), or, without one, formats
+// the element's text. The closure lives in the slot itself, beside what the
+// call needs, so that a call touches one line of the table rather than the
+// element's whole description: the host makes about a thousand of these
+// calls a frame. The table is plain storage (each closure constructed and
+// destroyed by hand as slots are taken and given back), so it needs no
+// destruction at unload.
+struct alignas(64) ElemSlot {
+  alignas(ValueFn) unsigned char fn_bytes[sizeof(ValueFn)];
+  bool has_fn;
+  const GaugeDef::ElemCtx* ctx;  // null: a free slot
+  const u32* module_flags;       // the module record's draw flags
+  ValueFn& fn() { return *std::launder(reinterpret_cast<ValueFn*>(fn_bytes)); }
 };
-ElemSlot g_elem_slots[kElementSlots] = {};
+static_assert(std::is_trivially_destructible_v<ElemSlot>);
+ElemSlot g_elem_slots[kElementSlots];
+
+void release_elem_slot(ElemSlot& s) {
+  if (s.has_fn) s.fn().~ValueFn();
+  s.has_fn = false;
+  s.ctx = nullptr;
+  s.module_flags = nullptr;
+}
 
 // The hide bit the module keeps in its own record, handed on to the record
 // the host called with: the host may keep its own copy of each element from
 // install on, and shows or hides by that copy's flags.
-void hand_on_hidden(const GaugeDef::ElemCtx& ctx, ElementHeader* e) {
-  if (e == nullptr || ctx.record == nullptr) return;
-  if (((e->draw_flags ^ ctx.record->draw_flags) & kHideBit) != 0) e->draw_flags ^= kHideBit;
+void hand_on_hidden(const u32* module_flags, ElementHeader* e) {
+  if (e == nullptr || module_flags == nullptr) return;
+  if (((e->draw_flags ^ *module_flags) & kHideBit) != 0) e->draw_flags ^= kHideBit;
+}
+
+// The work of every element trampoline, shared: the host calls about a
+// thousand element callbacks a frame, and a private copy of this code in
+// each trampoline would not stay in the instruction cache.
+[[gnu::noinline]] double elem_call(ElementHeader* e, std::size_t i) {
+  ElemSlot& s = g_elem_slots[i];
+  if (!s.ctx) return 0.0;
+  const double v = s.has_fn ? call(s.fn()) : run_text(*s.ctx, e);
+  hand_on_hidden(s.module_flags, e);  // after the closure, which may hide it
+  return v;
 }
 
 template <std::size_t I>
 double GAU_CALL elem_trampoline(ElementHeader* e) {
-  const ElemSlot& s = g_elem_slots[I];
-  if (!s.ctx) return 0.0;
-  const double v = s.fn != nullptr ? call(*s.fn) : run_text(*s.ctx, e);
-  hand_on_hidden(*s.ctx, e);  // after the closure, which may hide it
-  return v;
+  return elem_call(e, I);
 }
 
 // Mouse handlers are given only the point and the flags, so each child area
@@ -326,7 +350,7 @@ Rec* GaugeDef::add(u32 kind, Elem parent, std::string label, std::string meaning
   return rec;
 }
 
-ElementCallback GaugeDef::bind(const ElemCtx* ctx, int which) {
+ElementCallback GaugeDef::bind(ElemCtx* ctx, int which) {
   return module_.take_element_slot(ctx, which);
 }
 
@@ -873,7 +897,7 @@ Module::~Module() {
   for (std::size_t s : slots_)
     if (s < kAreaSlots) g_slot_fns[s] = nullptr;
   for (std::size_t s : elem_slots_)
-    if (s < kElementSlots) g_elem_slots[s] = ElemSlot{};
+    if (s < kElementSlots) release_elem_slot(g_elem_slots[s]);
   for (std::size_t s : tip_slots_)
     if (s < kTooltipSlots) g_tip_specs[s] = nullptr;
   if (g_module == this) g_module = nullptr;
@@ -905,13 +929,19 @@ std::size_t Module::take_slot(const ClickFn* fn) {
   return kAreaSlots;
 }
 
-ElementCallback Module::take_element_slot(const GaugeDef::ElemCtx* ctx, int which) {
+ElementCallback Module::take_element_slot(GaugeDef::ElemCtx* ctx, int which) {
   for (std::size_t s = 0; s < kElementSlots; ++s) {
-    if (g_elem_slots[s].ctx == nullptr) {
-      g_elem_slots[s] = ElemSlot{ctx, which == kTextCallback ? nullptr
-                                      : which == 1           ? &ctx->v1
-                                      : which == 2           ? &ctx->v2
-                                                             : &ctx->v0};
+    ElemSlot& slot = g_elem_slots[s];
+    if (slot.ctx == nullptr) {
+      // The value closure moves into the slot; the text closure stays with
+      // the element, whose buffer it fills.
+      if (which != kTextCallback) {
+        ValueFn& fn = which == 1 ? ctx->v1 : which == 2 ? ctx->v2 : ctx->v0;
+        new (slot.fn_bytes) ValueFn(std::move(fn));
+        slot.has_fn = true;
+      }
+      slot.ctx = ctx;
+      slot.module_flags = ctx->record != nullptr ? &ctx->record->draw_flags : nullptr;
       elem_slots_.push_back(s);
       return kElemTrampolines[s];
     }

@@ -165,7 +165,7 @@ class GaugeDef {
   static void GAU_CALL dispatch(GaugeHeader* h, i32 service, u32 extra);
   ElemCtx* ctx_of(Elem e) const;
   // A pool callback for value 0, 1 or 2 of the element, or its text.
-  ElementCallback bind(const ElemCtx* ctx, int which);
+  ElementCallback bind(ElemCtx* ctx, int which);
   template <class Rec>
   Rec* add(u32 kind, Elem parent, std::string label, std::string meaning, ElemCtx** ctx);
   void seal();
@@ -266,7 +266,7 @@ class Module {
   }
   std::size_t take_slot(const ClickFn* fn);
   void assign_resource_ids();
-  ElementCallback take_element_slot(const GaugeDef::ElemCtx* ctx, int which);
+  ElementCallback take_element_slot(GaugeDef::ElemCtx* ctx, int which);
   void bind_tooltip(TooltipArg& arg, const TooltipArgSpec& spec);
 
   LinkageRecord& linkage_;
