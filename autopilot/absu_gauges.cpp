@@ -213,8 +213,6 @@ void gather_laws(LawInputs& in) {
   const frame::Positions& p = frame::systems().positions;
   in.ch = law_channels(g_absu);
   in.servo = g_servo;
-  in.gyro_pitch = g_gyros.attitude.pitch;
-  in.gyro_bank = g_gyros.attitude.bank;
   in.phi_sim = frame::read_var(kBankVar);
   in.psi_sim = frame::read_var(kHeadingVar);
   in.mach = nav::svs().mach;
@@ -225,6 +223,8 @@ void gather_laws(LawInputs& in) {
   in.radio_height = frame::read_var(kRadioHeightVar);
   in.yaw_input = frame::read_var(kSlipBallVar);
   in.flap_handle = frame::read_var(kFlapHandleVar);
+  in.aileron_valid = input::axis_channel(1).assigned;
+  in.elevator_valid = input::axis_channel(2).assigned;
   const input::AxisChannel& rudder = input::axis_channel(3);
   in.rudder_valid = rudder.assigned;
   in.rudder_axis = rudder.out;
@@ -267,6 +267,8 @@ void control_laws() {
   g_law_in.f = g_frame;
   g_law_in.ch = law_channels(g_absu);
   g_law_in.servo = g_servo;
+  g_law_in.gyro_pitch = g_gyros.attitude.pitch;
+  g_law_in.gyro_bank = g_gyros.attitude.bank;
   SurfaceSends out;
   laws_step(s, gains(), g_law_in, g_absu.pitch_wheel, pitch_memories(), g_glide, out);
   const double sim_ap = frame::read_var(kSimAutopilotVar);
@@ -304,12 +306,14 @@ void absu_frame() {
   // Key channels, then the disconnect and fallback rules.
   set_pnp_mode(key_channels_step(g_absu, g_glide, g_in));
   mode_rules_step(g_absu, g_at, g_warn, g_servo, g_frame, g_in);
+  // The gyros before the laws: a pitch loop flying the attitude of the
+  // frame before diverges at 18 fps.
+  vertical_gyros_frame();
   control_laws();
   guidance_not_built();
   capture_landing_step(g_absu, g_at, g_warn, g_glide, g_frame, g_in);
   flight_director_not_built();
   promotion_step(g_absu, g_in);
-  vertical_gyros_frame();
   // Autothrottle: throttle commands and the levers at the stop.
   autothrottle_levers(g_at, {frame::read_var(kLever1Var), frame::read_var(kLever2Var),
                              frame::read_var(kLever3Var)});

@@ -215,9 +215,13 @@ void pitch_step(LawState& s, const GainSet& g, const LawInputs& in, double& pitc
     }
     if (active != 7) m.go_around_pitch = s.theta;
   }
-  // 2. The reference of the active mode.
+  // 2. The reference of the active mode. Not engaged, it is the wheel's,
+  // which STAB takes, so the frame that engages the channel does not fly
+  // toward a stale reference.
   double ref = s.pitch_ref;
   switch (active) {
+    case 0:
+    case 1:
     case 2: ref = pitch_wheel; break;
     case 3: ref = m.mach_pitch; break;
     case 4: ref = m.speed_pitch; break;
@@ -342,6 +346,8 @@ StabTargets stab_targets(int mode) {
   }
 }
 
+constexpr double kStabBand = 35.0;  // the low target's dead band
+
 int flap_category(double f, int prev) {
   if (f < 1000.0) return 0;
   if (f > 3000.0 && f < 6000.0) return 15;
@@ -374,11 +380,15 @@ void stabilizer_step(StabilizerState& st, const LawInputs& in, SurfaceSends& out
     double& pos = st.position;
     if (c == 0 && flaps < 15.5 && pos > 0.0 && st.hold == 0) {
       pos = std::fmax(pos - kStabDriveStep, 0.0);
-    } else if ((c == 0 || c == 15 || c == 28) && flaps < 28.5 && pos > t.low + 35.0 &&
+    } else if ((c == 0 || c == 15 || c == 28) && flaps < 28.5 && pos > t.low + kStabBand &&
                st.hold == 0) {
-      pos = std::fmax(pos - kStabDriveStep, t.low);
-    } else if ((c == 15 || c == 28) && pos < t.low - 35.0) {
-      pos = std::fmin(pos + kStabDriveStep, t.low);
+      // A move that ends inside the band finishes on the target rather
+      // than stopping up to 35 short of it.
+      pos -= kStabDriveStep;
+      if (pos <= t.low + kStabBand) pos = t.low;
+    } else if ((c == 15 || c == 28) && pos < t.low - kStabBand) {
+      pos += kStabDriveStep;
+      if (pos >= t.low - kStabBand) pos = t.low;
     } else if (c == 45 && pos < t.high) {
       pos = std::fmin(pos + kStabDriveStep, t.high);
     }

@@ -407,16 +407,23 @@ TEST_F(Laws, TrimKeys) {
 TEST_F(Laws, StabilizerRunsWithTheFlapsToItsModesTarget) {
   const struct {
     int mode;
+    double handle, flaps;
     double target;
     int tick;
-  } cases[] = {{1, 9056.0, 275}, {2, 16384.0, 497}};
+  } cases[] = {
+      {1, 16383.0, 45.0, 9056.0, 275},
+      {2, 16383.0, 45.0, 16384.0, 497},
+      // The low target: the last step lands on it, inside its band.
+      {1, 4096.0, 15.0, 4409.0, 133},
+      {2, 8192.0, 28.0, 9056.0, 274},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.handle);
     Rig t;
     t.s.stab.stab_mode = static_cast<std::int8_t>(c.mode);
     t.s.stab.stab_mode_prev = static_cast<std::int8_t>(c.mode);
-    t.in.flap_handle = 16383.0;
-    t.in.f.flap_angle = 45.0;
+    t.in.flap_handle = c.handle;
+    t.in.f.flap_angle = c.flaps;
     t.step();
     EXPECT_EQ(t.s.stab.position, 33.0);
     t.in.f.tick_new = 0;  // 33 per new tick, not per frame
@@ -443,6 +450,14 @@ TEST_F(Laws, AModeChangeWithStillFlapsBlocksDownwardMoves) {
   in.flap_handle = 500.0;  // the handle moves: the hold ends
   step();
   EXPECT_EQ(s.stab.position, 4934.0);
+  // Flaps 15 with mode 1: down to the low target, landing on it.
+  in.flap_handle = 4096.0;
+  step(14);
+  EXPECT_EQ(s.stab.position, 4934.0 - 14 * 33.0);
+  step();
+  EXPECT_EQ(s.stab.position, 4409.0);
+  step(3);
+  EXPECT_EQ(s.stab.position, 4409.0);
 }
 
 TEST_F(Laws, StabilizerModeOutsideItsRangeIsTakenAsZero) {

@@ -52,3 +52,12 @@ add_executable(laws_bench ${PROJECT_SOURCE_DIR}/tests/bench/laws_bench.cpp
   ${PROJECT_SOURCE_DIR}/autopilot/absu_laws.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp)
 target_link_libraries(laws_bench PRIVATE frame platform gau_warnings benchmark::benchmark)
 target_include_directories(laws_bench PRIVATE ${PROJECT_SOURCE_DIR})
+
+# The example: STAB flying the dynamics, the stabilizer with the flaps, AP
+# OFF and hand flight, plotted.
+add_test(NAME scenario/examples/autopilot-stab.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/autopilot-stab.gh -DPLOT=autopilot-stab.svg
+    -DOUT=${CMAKE_CURRENT_BINARY_DIR}/autopilot-stab-out
+    -P ${PROJECT_SOURCE_DIR}/tests/world/run_plot.cmake)
+set_tests_properties(scenario/examples/autopilot-stab.gh PROPERTIES LABELS scenario)
