@@ -53,8 +53,8 @@ constexpr u32 kTickVar = 1;
 constexpr u32 kOnGroundVar = 60;
 constexpr u32 kIasVar = 61;
 constexpr u32 kVerticalSpeedVar = 65;  // 1/256 m/s
-constexpr u32 kTurnRateVar = 70;  // 1/128 degree/s, + right
 constexpr u32 kSlipBallVar = 69;
+constexpr u32 kTurnRateVar = 70;  // 1/128 degree/s, + right
 constexpr u32 kThetaVar = 77;
 constexpr u32 kHeadingVar = 86;
 constexpr u32 kSimAutopilotVar = 103;
@@ -207,12 +207,10 @@ void vertical_gyros_frame() {
   g_in.gyro_bank = g_gyros.attitude.bank;
 }
 
-// The laws' host values and the records they read, gathered at the start of
-// the frame: the attitude is the gyros' average as the last frame left it.
+// The laws' host values, gathered at the start of the frame; the channels,
+// the servos and the gyros' attitude join them after the mode rules.
 void gather_laws(LawInputs& in) {
   const frame::Positions& p = frame::systems().positions;
-  in.ch = law_channels(g_absu);
-  in.servo = g_servo;
   in.phi_sim = frame::read_var(kBankVar);
   in.psi_sim = frame::read_var(kHeadingVar);
   in.mach = nav::svs().mach;
@@ -261,7 +259,8 @@ void send_all(const SurfaceSends& out) {
   }
 }
 
-// The control laws after the mode rules, and what the frame sends besides.
+// The control laws after the mode rules and the gyros, and what the frame
+// sends besides.
 void control_laws() {
   LawState& s = laws();
   g_law_in.f = g_frame;
