@@ -6,6 +6,7 @@
 #include <string>
 
 #include "autopilot/absu.h"
+#include "autopilot/absu_laws.h"
 #include "autopilot/gyros.h"
 #include "autopilot/radio_altimeter.h"
 #include "frame/builder.h"
@@ -39,6 +40,7 @@ constinit GlideMemory g_glide{};
 constinit GyroState g_gyros{};
 // The host values of the last frame: a value that is not finite keeps it.
 constinit AbsuInputs g_in{};
+constinit LawInputs g_law_in{};
 
 struct FrameClock {
   frame::CounterClock counter;
@@ -51,8 +53,18 @@ constexpr u32 kTickVar = 1;
 constexpr u32 kOnGroundVar = 60;
 constexpr u32 kIasVar = 61;
 constexpr u32 kVerticalSpeedVar = 65;  // 1/256 m/s
+constexpr u32 kSlipBallVar = 69;
 constexpr u32 kTurnRateVar = 70;  // 1/128 degree/s, + right
 constexpr u32 kThetaVar = 77;
+constexpr u32 kHeadingVar = 86;
+constexpr u32 kSimAutopilotVar = 103;
+constexpr u32 kElevatorPositionVar = 317;
+constexpr u32 kStabilizerPositionVar = 318;
+constexpr u32 kFlapHandleVar = 328;
+constexpr u32 kVerticalSpeedFtVar = 556;
+constexpr u32 kRadioHeightVar = 614;
+constexpr int kKeyTrimUp = 3;
+constexpr int kKeyTrimDown = 4;
 constexpr u32 kBankVar = 79;
 constexpr u32 kSpeedXVar = 551;
 constexpr u32 kSpeedYVar = 552;
@@ -71,7 +83,6 @@ constexpr u32 kWindowToggleEvent = 66506;  // 0x103CA
 constexpr int kAutopilotSlot = 46;
 
 // Inputs of systems that are not built yet, each at its owner's start value.
-double glide_increment_not_built() { return 2.0; }     // the control laws' gain set
 struct Hydraulics {
   std::array<double, 3> pressure{180.0, 180.0, 180.0};
   std::array<std::array<int, 3>, 3> ra56{{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}};
@@ -80,8 +91,15 @@ Hydraulics hydraulics_not_built() { return {}; }          // hydraulic inputs
 double captain_airspeed_not_built() { return 0.0; }       // US_I, km/h
 double spoiler_lever_not_built() { return 0.0; }          // tuning panel
 
+// Guidance (bank command, glide and flare pitch commands), the barometric
+// altitude of the laws and the loaded-flight hold.
+double bank_cmd_not_built() { return 0.0; }
+double glide_pitch_cmd_not_built() { return 0.0; }
+double flare_cmd_not_built() { return 0.0; }
+double h_baro_not_built() { return 0.0; }
+int loaded_hold_not_built() { return 0; }
+
 // Named places of the frame for the steps that come with their systems.
-void control_laws_not_built() {}
 void guidance_not_built() {}
 void flight_director_not_built() {}
 void autothrottle_rest_not_built() {}
@@ -125,7 +143,7 @@ void gather(AbsuInputs& in) {
   in.cond.ils_tuned = rx1.ils_tuned;
   in.cond.rx1_active = rx1.active;
   in.cond.gs_valid = rx1.gs_valid;
-  in.cond.glide_increment = glide_increment_not_built();
+  in.cond.glide_increment = gains().glide_increment;
   in.svs_valid = nav::svs().svs_valid;
   in.loc_lamp_1 = r.loc_lamp_1;
   in.vor_lamp_1 = r.vor_lamp_1;
@@ -189,6 +207,77 @@ void vertical_gyros_frame() {
   g_in.gyro_bank = g_gyros.attitude.bank;
 }
 
+// The laws' host values, gathered at the start of the frame; the channels,
+// the servos and the gyros' attitude join them after the mode rules.
+void gather_laws(LawInputs& in) {
+  const frame::Positions& p = frame::systems().positions;
+  in.phi_sim = frame::read_var(kBankVar);
+  in.psi_sim = frame::read_var(kHeadingVar);
+  in.mach = nav::svs().mach;
+  in.w1_raw = frame::read_var(kVerticalSpeedVar);
+  in.w2_raw = frame::read_var(kVerticalSpeedFtVar);
+  in.vx_raw = frame::read_var(kSpeedXVar);
+  in.vy_raw = frame::read_var(kSpeedYVar);
+  in.radio_height = frame::read_var(kRadioHeightVar);
+  in.yaw_input = frame::read_var(kSlipBallVar);
+  in.flap_handle = frame::read_var(kFlapHandleVar);
+  in.aileron_valid = input::axis_channel(1).assigned;
+  in.elevator_valid = input::axis_channel(2).assigned;
+  const input::AxisChannel& rudder = input::axis_channel(3);
+  in.rudder_valid = rudder.assigned;
+  in.rudder_axis = rudder.out;
+  for (int n = 0; n < 3; ++n) {
+    const input::AxisChannel& t = input::axis_channel(4 + n);
+    in.throttle_valid[n] = t.assigned;
+    in.throttle_axis[n] = t.out;
+  }
+  const input::KeyChannel& up = input::key_channel(kKeyTrimUp);
+  const input::KeyChannel& down = input::key_channel(kKeyTrimDown);
+  in.trim_up = up.assigned != 0 && up.state == 1 ? 1 : 0;
+  in.trim_down = down.assigned != 0 && down.state == 1 ? 1 : 0;
+  in.rv_trimm_time = input::joy_options().rv_trimm_time;
+  in.damper_switch = p.azs_dempf_rysk;
+  in.produpr = p.azs_produpr;
+  in.koleso = p.azs_koleso;
+  in.razvkol = p.azs_razvkol;
+  in.power = g_in.power;
+  in.dc_bus = g_in.dc_bus;
+  in.ap_hydro_on = g_in.ap_hydro_on;
+  in.hydro2_pressure = g_in.pressure[1];
+  in.bank_cmd = bank_cmd_not_built();
+  in.glide_pitch_cmd = glide_pitch_cmd_not_built();
+  in.flare_cmd = flare_cmd_not_built();
+  in.h_baro = h_baro_not_built();
+  in.gs_needle = g_in.gs_needle;
+  in.loaded_hold = loaded_hold_not_built();
+}
+
+void send_all(const SurfaceSends& out) {
+  for (int i = 0; i < out.count; ++i) {
+    const SurfaceSends::Send& e = out.list[static_cast<std::size_t>(i)];
+    frame::host().trigger_key_event(e.event, static_cast<u32>(e.value));
+  }
+}
+
+// The control laws after the mode rules and the gyros, and what the frame
+// sends besides.
+void control_laws() {
+  LawState& s = laws();
+  g_law_in.f = g_frame;
+  g_law_in.ch = law_channels(g_absu);
+  g_law_in.servo = g_servo;
+  g_law_in.gyro_pitch = g_gyros.attitude.pitch;
+  g_law_in.gyro_bank = g_gyros.attitude.bank;
+  SurfaceSends out;
+  laws_step(s, gains(), g_law_in, g_absu.pitch_wheel, pitch_memories(), g_glide, out);
+  const double sim_ap = frame::read_var(kSimAutopilotVar);
+  if (std::isfinite(sim_ap) && frame::to_int(sim_ap) == 1)
+    send_surface(out, kSimAutopilotOffEvent, 0.0);
+  send_all(out);
+  s.elevator_position = kept(frame::read_var(kElevatorPositionVar), s.elevator_position);
+  s.stabilizer_position = kept(frame::read_var(kStabilizerPositionVar), s.stabilizer_position);
+}
+
 void absu_frame() {
   ++g_clock.serial;
   // Frame timing and the servo availability.
@@ -207,18 +296,23 @@ void absu_frame() {
   rd.elevator_valid = ele.assigned;
   rd.elevator = ele.out;
   gather(g_in);
+  gather_laws(g_law_in);
   servo_step(g_servo, g_in);
   // The pilot's control inputs (the override inputs among them).
   frame_values_step(g_frame, rd);
+  g_law_in.f = g_frame;
+  pilot_inputs_step(laws(), gains(), g_law_in);
   // Key channels, then the disconnect and fallback rules.
   set_pnp_mode(key_channels_step(g_absu, g_glide, g_in));
   mode_rules_step(g_absu, g_at, g_warn, g_servo, g_frame, g_in);
-  control_laws_not_built();
+  // The gyros before the laws: a pitch loop flying the attitude of the
+  // frame before diverges at 18 fps.
+  vertical_gyros_frame();
+  control_laws();
   guidance_not_built();
   capture_landing_step(g_absu, g_at, g_warn, g_glide, g_frame, g_in);
   flight_director_not_built();
   promotion_step(g_absu, g_in);
-  vertical_gyros_frame();
   // Autothrottle: throttle commands and the levers at the stop.
   autothrottle_levers(g_at, {frame::read_var(kLever1Var), frame::read_var(kLever2Var),
                              frame::read_var(kLever3Var)});
@@ -236,6 +330,8 @@ void absu_frame() {
   }
   publish_course_values();
   input::key_channel_seen(kKeyApOff);
+  input::key_channel_seen(kKeyTrimUp);
+  input::key_channel_seen(kKeyTrimDown);
   for (int n = kKeyStab; n <= kKeyNav2; ++n)
     if (n != kKeyArretir) input::key_channel_seen(n);
 }
@@ -390,6 +486,11 @@ void define_click_panel(frame::Module& m) {
 void define_system(frame::Module& m) {
   frame::GaugeDef& g = m.gauge("ABSU_sys");
   g.every_frame(absu_frame);
+  g.on(frame::kPreInitialize, [] {
+    SurfaceSends out;
+    send_surface(out, kStabilizerEvent, 0.0);
+    send_all(out);
+  });
   // After the configuration is read (navcomplex/systems_gauges.cpp).
   g.on(frame::kConnectWindow, [] {
     g_absu.panel_auto_frames = frame::systems().config.panel_auto == 1 ? kAutoOpenFrames : 0;
@@ -410,6 +511,7 @@ const Attitude& gyro_attitude() { return g_gyros.attitude; }
 
 void define_absu(frame::Module& m) {
   define_system(m);
+  define_stabilizer_gauges(m);
   define_pult(m);
   define_click_panel(m);
 }

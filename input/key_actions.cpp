@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "autopilot/absu_laws.h"
 #include "autopilot/radio_altimeter.h"
 #include "frame/numeric.h"
 #include "input/joy.h"
@@ -363,6 +364,40 @@ void rv_up(JoySys&, KeyChannel& k, JoyEvents&) {
   g_targets.rv1->decision_height = h;
 }
 
+// Stabilizer ----------------------------------------------------------------
+
+// 69: the manual switch's cover; closing it returns the switch to neutral.
+void stab_cover(JoySys&, KeyChannel& k, JoyEvents&) {
+  autopilot::StabilizerState* st = g_targets.stab;
+  if (st == nullptr) return;
+  if (k.switch_mode == 1) {
+    if (changed(k)) autopilot::stab_guard_set(*st, k.state);
+  } else if (press(k)) {
+    autopilot::stab_guard_toggle(*st);
+  }
+}
+
+// 70 / 71: the stabilizer mode one step toward 0 / 2; latching, the end
+// position while held and the middle when released.
+template <int Dir>
+void stab_mode(JoySys&, KeyChannel& k, JoyEvents&) {
+  autopilot::StabilizerState* st = g_targets.stab;
+  if (st == nullptr) return;
+  if (k.switch_mode == 1) {
+    if (changed(k)) autopilot::stab_mode_set(*st, k.state == 1 ? (Dir < 0 ? 0 : 2) : 1);
+  } else if (press(k)) {
+    autopilot::stab_mode_step(*st, Dir);
+  }
+}
+
+// 72 / 73: nose down / up by one step on each new tick while the cover is open.
+template <int Dir>
+void stab_setter(JoySys& s, KeyChannel& k, JoyEvents&) {
+  autopilot::StabilizerState* st = g_targets.stab;
+  if (st == nullptr || !held(k) || s.tick == s.prev_tick) return;
+  autopilot::stab_manual(*st, Dir);
+}
+
 // Gear keys ----------------------------------------------------------------
 
 int gear_state(const KeyChannel& k) { return assigned(k) ? k.state : 0; }
@@ -419,11 +454,11 @@ constexpr KeyAction kRows[] = {
     {66, land_taxi<&P::azs_land_taxi_f, 2>},
     {67, land_taxi<&P::azs_land_taxi_f, 0>},
     {68, latching<&P::azs_fary_pol>},
-    {69, waits_for_owner},  // stabiliser setter: the autopilot control laws
-    {70, waits_for_owner},
-    {71, waits_for_owner},
-    {72, waits_for_owner},
-    {73, waits_for_owner},
+    {69, stab_cover},
+    {70, stab_mode<-1>},
+    {71, stab_mode<1>},
+    {72, stab_setter<-1>},
+    {73, stab_setter<1>},
     {74, bkk_test},
     {75, paired},
     {76, guarded<&P::azs_bkk_pit, &P::azs_bkk_pit_guard>},

@@ -3,8 +3,8 @@
 // order after the axis actions: host events (trim, brakes, view, spoilers,
 // flaps, pitot heat, reverse), momentary, three-position and latching
 // switches over the breaker and switch positions, the setters of the course
-// system panel, the left course indicator and radio altimeter 1, and the
-// gear-key values.
+// system panel, the left course indicator, radio altimeter 1 and the
+// stabilizer, and the gear-key values.
 //
 // A row reaches the records it works through KeyTargets; a target left null
 // moves nothing. Rows of systems not built yet are present and empty.
@@ -26,6 +26,7 @@ struct CourseIndicator;
 }  // namespace nav
 namespace autopilot {
 struct RadioAltimeter;
+struct StabilizerState;
 }  // namespace autopilot
 
 namespace input {
@@ -72,6 +73,7 @@ struct KeyTargets {
   int* window = nullptr;                 // FortOpen's cockpit window, 1 open
   void (*sau_stu)(int on) = nullptr;     // sends the host named variable azs_sau_stu
   void (*align_press)(nav::TksPanel&) = nullptr;  // the course system's alignment button
+  autopilot::StabilizerState* stab = nullptr;  // the stabilizer's cover, mode and manual switch
 };
 
 // The module's targets; empty until wire_key_targets.

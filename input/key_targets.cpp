@@ -1,4 +1,5 @@
 // The module's records the key actions work.
+#include "autopilot/absu_laws.h"
 #include "autopilot/radio_altimeter.h"
 #include "input/key_actions.h"
 #include "nav/course_indicator.h"
@@ -18,6 +19,7 @@ void wire_key_targets(int* window, void (*sau_stu)(int on)) {
   t.window = window;
   t.sau_stu = sau_stu;
   t.align_press = nav::align_press;
+  t.stab = &autopilot::laws().stab;
 }
 
 }  // namespace input

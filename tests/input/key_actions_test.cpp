@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "autopilot/absu_laws.h"
 #include "autopilot/radio_altimeter.h"
 #include "input/joy.h"
 #include "nav/course_indicator.h"
@@ -56,13 +57,14 @@ struct Keys {
   nav::TksState tks{};
   nav::CourseIndicator pnp{};
   autopilot::RadioAltimeter rv{};
+  autopilot::StabilizerState stab{};
   int window = 0;
   input::KeyTargets saved = input::key_targets();
 
   Keys() {
     input::key_targets() = input::KeyTargets{&pos,   &timers,   &panel,        &tks,
                                              &pnp,   &rv,       &window,       record_sau_stu,
-                                             count_align};
+                                             count_align, &stab};
     g_align_presses = 0;
     g_sau_stu_sent = -1;
   }
@@ -302,6 +304,19 @@ TEST(KeySwitches, PressReleaseAndModes) {
       {"30 mode 1: switch and guard every frame", {{30, 1}}, nullptr,
        [](const Keys& k) { return k.pos.azs_koleso * 10 + k.pos.azs_koleso_guard; },
        {{{}, 1}, {{30}, 10}, {{}, 1}}},
+      {"69 mode 0 toggles the stabilizer cover; closing it centres the switch", {{69, 0}},
+       [](Keys& k) { k.stab.manual_switch = 2; },
+       [](const Keys& k) { return k.stab.stab_guard * 10 + k.stab.manual_switch; },
+       {{{69}, 12}, {{}, 12}, {{69}, 1}}},
+      {"69 mode 1 follows", {{69, 1}}, nullptr,
+       [](const Keys& k) { return k.stab.stab_guard; }, {{{69}, 1}, {{69}, 1}, {{}, 0}}},
+      {"70/71 mode 0 step the stabilizer mode within 0..2", {{70, 0}, {71, 0}}, nullptr,
+       [](const Keys& k) { return int{k.stab.stab_mode}; },
+       {{{70}, 0}, {{71}, 1}, {{71}, 1}, {{}, 1}, {{71}, 2}, {{}, 2}, {{71}, 2}, {{}, 2}, {{70}, 1}}},
+      {"70 mode 1: 0 while held, 1 released", {{70, 1}}, nullptr,
+       [](const Keys& k) { return int{k.stab.stab_mode}; }, {{{70}, 0}, {{70}, 0}, {{}, 1}}},
+      {"71 mode 1: 2 while held, 1 released", {{71, 1}}, nullptr,
+       [](const Keys& k) { return int{k.stab.stab_mode}; }, {{{71}, 2}, {{}, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -442,6 +457,21 @@ TEST(KeySetters, HeldFrameByFrame) {
       {"PNP ZK + with the selector on the right indicator", 156,
        [](Keys& k) { k.pos.key_pnp_zk_sel = 1; }, [](const Keys& k) { return k.pnp.zk_set; }, 2,
        {{2, 0.0}}},
+      {"STAB ZAD PIK with the cover open", 72,
+       [](Keys& k) {
+         k.stab.stab_guard = 1;
+         k.stab.position = 1000.0;
+       },
+       [](const Keys& k) { return k.stab.position; }, 3, {{1, 935}, {3, 805}}},
+      {"STAB ZAD KABR with the cover closed moves nothing", 73,
+       [](Keys& k) { k.stab.position = 1000.0; }, [](const Keys& k) { return k.stab.position; }, 2,
+       {{2, 1000}}},
+      {"STAB ZAD KABR stops at 16384", 73,
+       [](Keys& k) {
+         k.stab.stab_guard = 1;
+         k.stab.position = 16350.0;
+       },
+       [](const Keys& k) { return k.stab.position; }, 2, {{1, 16384}, {2, 16384}}},
       {"PNP ZK + from a value that is not finite", 156,
        [](Keys& k) { k.pnp.zk_set = std::nan(""); }, [](const Keys& k) { return k.pnp.zk_set; },
        1, {{1, 0.5}}},
@@ -495,6 +525,23 @@ TEST(KeySetters, AlignmentRepeatsOnNewTicksOnly) {
   k.frame({147});
   k.frame({});
   EXPECT_EQ(g_align_presses, 2);
+}
+
+// 72/73 step on new ticks only and hold the switch over for its spring-back.
+TEST(KeySetters, StabilizerSetterStepsOnNewTicksAndSetsTheSwitch) {
+  Keys k;
+  k.assign(72);
+  k.assign(73);
+  k.stab.stab_guard = 1;
+  k.stab.position = 1000.0;
+  k.frame({73});
+  k.frame({73}, false);
+  EXPECT_EQ(k.stab.position, 1065.0);
+  EXPECT_EQ(k.stab.manual_switch, 0);
+  EXPECT_EQ(k.stab.switch_frames, autopilot::kStabSpringFrames);
+  k.frame({72});
+  EXPECT_EQ(k.stab.position, 1000.0);
+  EXPECT_EQ(k.stab.manual_switch, 2);
 }
 
 TEST(KeySetters, NoTargetsMoveNothingAndNeverCrash) {

@@ -36,3 +36,28 @@ add_executable(gyro_bench ${PROJECT_SOURCE_DIR}/tests/bench/gyro_bench.cpp
   ${PROJECT_SOURCE_DIR}/autopilot/gyros.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp)
 target_link_libraries(gyro_bench PRIVATE frame platform gau_warnings benchmark::benchmark)
 target_include_directories(gyro_bench PRIVATE ${PROJECT_SOURCE_DIR})
+
+# --- control laws ----------------------------------------------------------------------
+# The stages alone: no host, no gauges.
+gau_unit_test(laws_tests ${PROJECT_SOURCE_DIR}/tests/autopilot/laws_test.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/absu_laws.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp)
+
+# The laws flying gaugehost's flight dynamics at 18 and 60 fps.
+gau_unit_test(laws_flight_tests ${PROJECT_SOURCE_DIR}/tests/autopilot/laws_flight_test.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/absu_laws.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp)
+target_link_libraries(laws_flight_tests PRIVATE gaugehost_core)
+
+# Micro-benchmark of one frame of the laws (built, not run by CTest).
+add_executable(laws_bench ${PROJECT_SOURCE_DIR}/tests/bench/laws_bench.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/absu_laws.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp)
+target_link_libraries(laws_bench PRIVATE frame platform gau_warnings benchmark::benchmark)
+target_include_directories(laws_bench PRIVATE ${PROJECT_SOURCE_DIR})
+
+# The example: STAB flying the dynamics, the stabilizer with the flaps, AP
+# OFF and hand flight, plotted.
+add_test(NAME scenario/examples/autopilot-stab.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/autopilot-stab.gh -DPLOT=autopilot-stab.svg
+    -DOUT=${CMAKE_CURRENT_BINARY_DIR}/autopilot-stab-out
+    -P ${PROJECT_SOURCE_DIR}/tests/world/run_plot.cmake)
+set_tests_properties(scenario/examples/autopilot-stab.gh PROPERTIES LABELS scenario)
