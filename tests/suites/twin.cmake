@@ -9,6 +9,8 @@ gau_unit_test(twin_tests $<TARGET_OBJECTS:twinpanel_objects>
   ${PROJECT_SOURCE_DIR}/tests/twin/gau_sound_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/autopilot_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/kursmp_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/twin/heading_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/twin/nas1_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/keyhook_env.cpp
   ${PROJECT_SOURCE_DIR}/host/keyboard.cpp
   ${PROJECT_SOURCE_DIR}/tests/navcomplex/module_fixture.cpp
