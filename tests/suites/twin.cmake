@@ -68,3 +68,9 @@ add_test(NAME scenario/examples/twin_kursmp.gh
     -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/twin_kursmp.gh -DEXPECTED=0
     -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
 set_tests_properties(scenario/examples/twin_kursmp.gh PROPERTIES LABELS scenario)
+# The example of the twin's heading systems and NAS-1, run as a scenario.
+add_test(NAME scenario/examples/twin_heading.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/twin_heading.gh -DEXPECTED=0
+    -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
+set_tests_properties(scenario/examples/twin_heading.gh PROPERTIES LABELS scenario)
