@@ -35,7 +35,7 @@ void define_pult(frame::Module& m, TwinState& s) {
       {"gpk_set_inc_0.25", {160, 0, 80, 80}, 0.25},
       {"gpk_set_inc_2", {240, 0, 80, 80}, 2.0},
   };
-  panel_buttons(g, kSet, true, [&s](double step) {
+  panel_buttons(g, kSet, true, [&s](double step, int) {
     const int pos = step > 1.0 ? 2 : step > 0.0 ? 1 : step < -1.0 ? -2 : -1;
     gpk_set_turn(s.heading, s.flags.dc_power, step, pos);
     s.ap.settle_frames = kGpkKnobSettleFrames;
@@ -73,9 +73,9 @@ void define_indicator(frame::Module& m, TwinState& s) {
       {"gpk_course_dec", {0, 240, 80, 80}, -1.0},
       {"gpk_course_inc", {240, 240, 80, 80}, 1.0},
   };
-  panel_buttons(g, kCourse, true, [&h](double dir) { gpk_course_turn(h, dir > 0.0 ? 1 : -1); });
+  panel_buttons(g, kCourse, true, [&h](double dir, int) { gpk_course_turn(h, dir > 0.0 ? 1 : -1); });
   static constexpr PanelButton kCentre[] = {{"gpk_ind_frames=72", {120, 120, 80, 80}, 0.0}};
-  panel_buttons(g, kCentre, false, [&h](double) { h.gpk_ind_frames = kGpkReadoutFrames; });
+  panel_buttons(g, kCentre, false, [&h](double, int) { h.gpk_ind_frames = kGpkReadoutFrames; });
 }
 
 void define_gik(frame::Module& m, TwinState& s) {
@@ -83,7 +83,7 @@ void define_gik(frame::Module& m, TwinState& s) {
   frame::toggle(m.gauge("AZS_GIK"), "gik_switch", h.gik_switch, {}, kOnPicture);
   frame::GaugeDef& key = m.gauge("GIK_sogl_key");
   static constexpr PanelButton kMatch[] = {{"matching_frames", {0, 0, 80, 80}, 0.0}};
-  panel_buttons(key, kMatch, true, [&s](double) {
+  panel_buttons(key, kMatch, true, [&s](double, int) {
     s.heading.matching_frames = kMatchingFrames;
     s.ap.settle_frames = kMatchingSettleFrames;
   });
@@ -112,7 +112,7 @@ void define_ush(frame::Module& m, TwinState& s) {
                                                   [&h] { return h.ush_correction; });
   frame::popup(g, readout, h.ush_frames);
   static constexpr PanelButton kCentre[] = {{"ush_frames=120", {120, 120, 80, 80}, 0.0}};
-  panel_buttons(g, kCentre, false, [&h](double) { h.ush_frames = kUshReadoutFrames; });
+  panel_buttons(g, kCentre, false, [&h](double, int) { h.ush_frames = kUshReadoutFrames; });
   g.every_frame([&s] { ush_frame(s.heading, s.flags.dc_power, ush_pointer_input(s)); });
   frame::toggle(m.gauge("USH_key_1"), "ush_switch_1", h.ush_switch_1, {}, kOnPicture);
   frame::toggle(m.gauge("USH_key_2"), "ush_switch_2", h.ush_switch_2, {}, kOnPicture);

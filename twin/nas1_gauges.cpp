@@ -40,9 +40,9 @@ void define_map_angle(frame::Module& m, TwinState& s) {
       {"map_angle_inc_0.25", {116, 80, 35, 75}, 0.25},
       {"map_angle_inc_5", {151, 80, 35, 75}, 5.0},
   };
-  panel_buttons(g, kSteps, true, [&n](double step) { map_angle_step(n, step); });
+  panel_buttons(g, kSteps, true, [&n](double step, int) { map_angle_step(n, step); });
   static constexpr PanelButton kShow[] = {{"map_display_frames=120", {0, 0, 90, 40}, 0.0}};
-  panel_buttons(g, kShow, false, [&n](double) { n.map_display_frames = kMapDisplayFrames; });
+  panel_buttons(g, kShow, false, [&n](double, int) { n.map_display_frames = kMapDisplayFrames; });
   g.every_frame([&n, text, needle] {
     if (n.map_display_frames > 0) --n.map_display_frames;
     text.hide(n.map_display_frames == 0);
@@ -74,9 +74,9 @@ void define_coordinate(frame::Module& m, const char* gauge, double& c, bool s_ax
   static constexpr PanelButton kResetS[] = {{"coord_s=0", {128, 128, 70, 70}, 0.0}};
   static constexpr PanelButton kResetV[] = {{"coord_v=0", {128, 128, 70, 70}, 0.0}};
   panel_buttons(g, s_axis ? std::span<const PanelButton>(kS) : std::span<const PanelButton>(kV),
-                true, [&c](double step) { c += step; });
+                true, [&c](double step, int) { c += step; });
   panel_buttons(g, s_axis ? std::span<const PanelButton>(kResetS) : std::span<const PanelButton>(kResetV),
-                false, [&c](double) { c = 0.0; });
+                false, [&c](double, int) { c = 0.0; });
 }
 
 void define_second_pair(frame::Module& m, TwinState& s) {
@@ -87,20 +87,22 @@ void define_second_pair(frame::Module& m, TwinState& s) {
   frame::needle(g, "coord_v2", "0.00036 x metres - 90 (a turn per 1000 km)",
                 [&n] { return n.coord_v2 * 0.00036 - 90.0; });
   frame::needle(g, "coord_s2_index", "-0.000072 x metres", [&n] { return -0.000072 * n.coord_s2; });
-  static constexpr PanelButton kS2[] = {
-      {"coord_s2_inc_10000", {287, 97, 55, 55}, 10000.0},
-      {"coord_s2_dec_10000", {287, 175, 50, 55}, -10000.0},
+  // S2's buttons on the right, V2's on the left (which 0 and 1), in one
+  // control each for the steps and the resets.
+  static constexpr PanelButton kSteps[] = {
+      {"coord_s2_inc_10000", {265, 97, 55, 55}, 10000.0, 0},
+      {"coord_s2_dec_10000", {265, 175, 50, 55}, -10000.0, 0},
+      {"coord_v2_inc_10000", {0, 97, 55, 55}, 10000.0, 1},
+      {"coord_v2_dec_10000", {0, 175, 50, 55}, -10000.0, 1},
   };
-  static constexpr PanelButton kV2[] = {
-      {"coord_v2_inc_10000", {0, 97, 55, 55}, 10000.0},
-      {"coord_v2_dec_10000", {0, 175, 50, 55}, -10000.0},
+  panel_buttons(g, kSteps, true,
+                [&n](double step, int which) { (which == 0 ? n.coord_s2 : n.coord_v2) += step; });
+  static constexpr PanelButton kResets[] = {
+      {"coord_s2=0", {163, 110, 55, 55}, 0.0, 0},
+      {"coord_v2=0", {109, 110, 55, 55}, 0.0, 1},
   };
-  panel_buttons(g, kS2, true, [&n](double step) { n.coord_s2 += step; });
-  panel_buttons(g, kV2, true, [&n](double step) { n.coord_v2 += step; });
-  static constexpr PanelButton kResetS2[] = {{"coord_s2=0", {163, 110, 55, 55}, 0.0}};
-  static constexpr PanelButton kResetV2[] = {{"coord_v2=0", {109, 110, 55, 55}, 0.0}};
-  panel_buttons(g, kResetS2, false, [&n](double) { n.coord_s2 = 0.0; });
-  panel_buttons(g, kResetV2, false, [&n](double) { n.coord_v2 = 0.0; });
+  panel_buttons(g, kResets, false,
+                [&n](double, int which) { (which == 0 ? n.coord_s2 : n.coord_v2) = 0.0; });
 }
 
 void define_lbu(frame::Module& m, TwinState& s) {
@@ -114,12 +116,12 @@ void define_lbu(frame::Module& m, TwinState& s) {
       {"lbu_z_dec_10", {137, 200, 35, 30}, -10.0},
       {"lbu_z_dec_500", {137, 170, 35, 30}, -500.0},
   };
-  panel_buttons(g, kSteps, true, [&n](double step) { n.lbu_z += step; });
+  panel_buttons(g, kSteps, true, [&n](double step, int) { n.lbu_z += step; });
   static constexpr PanelButton kReset[] = {{"lbu_z=0", {92, 73, 40, 40}, 0.0}};
-  panel_buttons(g, kReset, false, [&n](double) { n.lbu_z = 0.0; });
+  panel_buttons(g, kReset, false, [&n](double, int) { n.lbu_z = 0.0; });
   frame::lamp(g, "nav_coupling", kAlways, kNoLampTest, [&s] { return s.ap.nav_coupling == 1; });
   static constexpr PanelButton kCoupling[] = {{"nav_coupling", {40, 170, 30, 30}, 0.0}};
-  panel_buttons(g, kCoupling, false, [&s](double) { ap_coupling_button(s.ap); });
+  panel_buttons(g, kCoupling, false, [&s](double, int) { ap_coupling_button(s.ap); });
 }
 
 }  // namespace
