@@ -14,6 +14,7 @@
 #include "frame/host.h"
 #include "smallmods/instruments.h"
 #include "twin/autopilot.h"
+#include "twin/heading.h"
 
 namespace frame {
 class Module;
@@ -58,8 +59,8 @@ struct Nas1 {
 };
 
 struct Nas1Vars {
-  frame::ModuleVar tick = smallmods::module_var(1);
-  frame::ModuleVar sim_time = smallmods::module_var(557);
+  frame::ModuleVar tick = smallmods::module_var(var::kTickCount);
+  frame::ModuleVar sim_time = smallmods::module_var(var::kSimTime);
   frame::ModuleVar along = smallmods::module_var(var::kGroundAlong);
   frame::ModuleVar across = smallmods::module_var(var::kGroundAcross);
   frame::ModuleVar pitch = smallmods::module_var(var::kPitch);
