@@ -314,9 +314,14 @@ TEST_F(NasPanel, CouplingButtonAndLamp) {
   click("NAS_1_LBU", "nav_coupling");
   EXPECT_EQ(ap.nav_coupling, 1);
   EXPECT_EQ(value("NAS_1_LBU", "lamp_nav_coupling"), 0.0);
+  // Off the axis and moving: the guard runs before the counting, so the
+  // frame that drops stabilisation counts no LBU.
+  vars()[twin::var::kGroundAlong] = 100.0;
+  nas().map_angle = 90.0;
   ap.stab_on = 0;
   frames();
   EXPECT_EQ(ap.nav_coupling, 0) << "the guard: no coupling without stabilisation";
+  EXPECT_EQ(nas().lbu_z, 0.0);
   EXPECT_EQ(value("NAS_1_LBU", "lamp_nav_coupling"), -1.0);
 }
 
