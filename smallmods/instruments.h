@@ -37,7 +37,12 @@ inline constexpr u32 kMainBus = 753;             // volts
 inline constexpr u32 kCom2 = 870;                // COM 2 frequency, BCD16
 }  // namespace var
 
-constexpr ModuleVar module_var(u32 id) { return ModuleVar{id, nullptr, 0, 0.0, 0.0}; }
+// Field by field: the record's values are unions.
+constexpr ModuleVar module_var(u32 id) {
+  ModuleVar v{};
+  v.id = id;
+  return v;
+}
 
 // A host value made safe for the formulas: NaN and infinities read as 0,
 // finite values beyond +-1e12 as that bound.

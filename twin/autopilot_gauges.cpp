@@ -109,15 +109,6 @@ void agd_attitude_input(ApVars& v, double* bank, double* pitch) {
   *pitch = frame::read_var(v.pitch);
 }
 
-// Until the heading systems and NAS-1 arrive: matched compasses show the
-// host's heading, the GPK-52 set course is 0, NAS-1 gives nothing and the
-// simulation runs.
-HeadingInputs heading_systems_input(ApVars& v) {
-  HeadingInputs h;
-  h.gik_heading = h.gpk_heading = frame::read_var(v.heading);
-  return h;
-}
-
 TwinApInputs ap_inputs(TwinState& s) {
   ApVars& v = s.ap_vars;
   TwinApInputs in;
@@ -132,15 +123,15 @@ TwinApInputs ap_inputs(TwinState& s) {
   in.bank = frame::read_var(v.bank);
   in.pitch = frame::read_var(v.pitch);
   agd_attitude_input(v, &in.agd_bank, &in.agd_pitch);
-  const HeadingInputs h = heading_systems_input(v);
-  in.gik_heading = h.gik_heading;
-  in.gpk_heading = h.gpk_heading;
-  in.gpk_course = h.gpk_course;
-  in.nas_z = h.nas_z;
-  in.nas_map_angle = h.nas_map_angle;
-  in.nas_v_lateral = h.nas_v_lateral;
-  in.nas_v_longitudinal = h.nas_v_longitudinal;
-  in.sim_running = h.sim_running;
+  // The heading systems and the NAS-1, as they were left by their last run.
+  in.gik_heading = s.heading.gik_heading;
+  in.gpk_heading = s.heading.gpk_heading;
+  in.gpk_course = s.heading.gpk_course;
+  in.nas_z = s.nas.lbu_z;
+  in.nas_map_angle = s.nas.map_angle;
+  in.nas_v_lateral = s.nas.v_lat;
+  in.nas_v_longitudinal = s.nas.v_long;
+  in.sim_running = s.nas.sim_running;
   in.dc_power = s.flags.dc_power;
   in.manual_via_gauge = s.flags.manual_via_gauge;
   for (int id = 0; id < kMmJoys; ++id) {

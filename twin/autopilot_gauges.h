@@ -24,22 +24,11 @@ struct ApVars {
   frame::ModuleVar vertical_speed = smallmods::module_var(var::kVerticalSpeed);
   frame::ModuleVar bank = smallmods::module_var(var::kBank);
   frame::ModuleVar pitch = smallmods::module_var(var::kPitch);
-  frame::ModuleVar heading = smallmods::module_var(var::kHeading);
-};
-
-// What the heading systems and NAS-1 give the autopilot.
-struct HeadingInputs {
-  double gik_heading = 0.0, gpk_heading = 0.0, gpk_course = 0.0;
-  double nas_z = 0.0, nas_map_angle = 0.0, nas_v_lateral = 0.0, nas_v_longitudinal = 0.0;
-  int sim_running = 1;
 };
 
 // The attitude indicator's gyro bank and pitch (host 79 and 77 until it
 // arrives).
 void agd_attitude_input(ApVars& v, double* bank, double* pitch);
-// The heading systems' and NAS-1's values (host 81 as both headings until
-// they arrive; the rest 0, the simulation running).
-HeadingInputs heading_systems_input(ApVars& v);
 
 // One frame's inputs: host values, other systems' values, joystick reads.
 TwinApInputs ap_inputs(TwinState& s);

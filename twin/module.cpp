@@ -180,6 +180,8 @@ void define_twin(frame::Module& m, TwinState& s) {
   define_autopilot(m, s);
   define_switches(m, s);
   define_kursmp(m, s);
+  define_heading(m, s);
+  define_nas1(m, s);
   smallmods::define_mach_indicator(m, s.mach, "critical Mach pointer: configuration m_ogr");
   smallmods::define_transponder(m, s.transponder);
   smallmods::define_thermometer(m, s.amb_temp);

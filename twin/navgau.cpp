@@ -24,7 +24,10 @@ void step_coupling_guard(TwinState& s) { ap_coupling_guard(s.ap); }
 
 constexpr NavgauStep kSteps[] = {
     {"dc_power", step_dc_power},
+    {"sim_running", step_sim_running},
     {"coupling_guard", step_coupling_guard},
+    {"heading_systems", step_heading_systems},
+    {"nas1", step_nas1},
     {"kurs_receivers", step_kurs_receivers},
     {"station_discrimination", step_station_discrimination},
 };
@@ -43,6 +46,7 @@ void navgau_connect(TwinState& s) {
   s.config = read_config(frame::Profile::load(platform::module_path(kConfigFile)));
   s.flags.manual_via_gauge = s.config.ruchn_upr_gau == 1 ? 1 : 0;
   s.mach.critical_mach = s.config.m_ogr;
+  heading_connect(s);
 }
 
 void navgau_frame(TwinState& s) {

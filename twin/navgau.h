@@ -1,5 +1,6 @@
 // NAVGAU_System: the twin's navigation, radio and power simulation. Service
-// 14 reads the configuration file; service 6 runs one step table in a fixed
+// 14 reads the configuration file and draws the heading systems' starting
+// headings; service 6 runs one step table in a fixed
 // order. The order, as the systems arrive: dc_power; sim_running and the
 // coupling guard; heading systems; NAS-1; ADF step; receiver reads, tuning
 // and the RSBN frame step; DME and COM tuning; apparent vertical and turn

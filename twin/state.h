@@ -9,8 +9,10 @@
 #include "twin/autopilot_gauges.h"
 #include "twin/config.h"
 #include "twin/gau_sound.h"
+#include "twin/heading.h"
 #include "twin/keyboard.h"
 #include "twin/kursmp.h"
+#include "twin/nas1.h"
 #include "twin/navgau.h"
 
 namespace twin {
@@ -41,6 +43,10 @@ struct TwinState {
   ApState ap{};
   TwinJoyState joy{};
   ApVars ap_vars{};
+  HeadingSystems heading{};
+  HeadingVars heading_vars{};
+  Nas1 nas{};
+  Nas1Vars nas_vars{};
   smallmods::MachIndicator mach{.critical_mach = 0.65};  // critical_mach from m_ogr
   smallmods::Transponder transponder{};
   smallmods::Thermometer amb_temp{};

@@ -9,6 +9,8 @@ gau_unit_test(twin_tests $<TARGET_OBJECTS:twinpanel_objects>
   ${PROJECT_SOURCE_DIR}/tests/twin/gau_sound_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/autopilot_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/kursmp_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/twin/heading_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/twin/nas1_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/keyhook_env.cpp
   ${PROJECT_SOURCE_DIR}/host/keyboard.cpp
   ${PROJECT_SOURCE_DIR}/tests/navcomplex/module_fixture.cpp
@@ -66,3 +68,9 @@ add_test(NAME scenario/examples/twin_kursmp.gh
     -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/twin_kursmp.gh -DEXPECTED=0
     -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
 set_tests_properties(scenario/examples/twin_kursmp.gh PROPERTIES LABELS scenario)
+# The example of the twin's heading systems and NAS-1, run as a scenario.
+add_test(NAME scenario/examples/twin_heading.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/twin_heading.gh -DEXPECTED=0
+    -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
+set_tests_properties(scenario/examples/twin_heading.gh PROPERTIES LABELS scenario)
