@@ -18,6 +18,9 @@ namespace frame {
 // host may hand a copy, and the bytes around a record are the host's.
 struct GaugeDef::ElemCtx {
   ElementHeader* record = nullptr;  // the module's own record
+  // The callback slots bound to the element (values, then text).
+  std::array<std::uint16_t, 5> slot_ids{Elem::kNoSlot, Elem::kNoSlot, Elem::kNoSlot,
+                                        Elem::kNoSlot, Elem::kNoSlot};
   ValueFn v0, v1, v2;
   TextFn text;
   char* buf = nullptr;
@@ -63,8 +66,8 @@ double call(const ValueFn& f) { return f ? f() : 0.0; }
 struct alignas(64) ElemSlot {
   alignas(ValueFn) unsigned char fn_bytes[sizeof(ValueFn)];
   bool has_fn;
+  bool hidden;                   // the module record's hide bit, kept by Elem::hide
   const GaugeDef::ElemCtx* ctx;  // null: a free slot
-  const u32* module_flags;       // the module record's draw flags
   ValueFn& fn() { return *std::launder(reinterpret_cast<ValueFn*>(fn_bytes)); }
 };
 static_assert(std::is_trivially_destructible_v<ElemSlot>);
@@ -73,16 +76,17 @@ ElemSlot g_elem_slots[kElementSlots];
 void release_elem_slot(ElemSlot& s) {
   if (s.has_fn) s.fn().~ValueFn();
   s.has_fn = false;
+  s.hidden = false;
   s.ctx = nullptr;
-  s.module_flags = nullptr;
 }
 
-// The hide bit the module keeps in its own record, handed on to the record
-// the host called with: the host may keep its own copy of each element from
-// install on, and shows or hides by that copy's flags.
-void hand_on_hidden(const u32* module_flags, ElementHeader* e) {
-  if (e == nullptr || module_flags == nullptr) return;
-  if (((e->draw_flags ^ *module_flags) & kHideBit) != 0) e->draw_flags ^= kHideBit;
+// The hide bit the module keeps in its own record (and, for the hot path,
+// in the slot), handed on to the record the host called with: the host may
+// keep its own copy of each element from install on, and shows or hides by
+// that copy's flags.
+void hand_on_hidden(bool hidden, ElementHeader* e) {
+  if (e == nullptr) return;
+  if (((e->draw_flags & kHideBit) != 0) != hidden) e->draw_flags ^= kHideBit;
 }
 
 // The work of every element trampoline, shared: the host calls about a
@@ -92,7 +96,7 @@ void hand_on_hidden(const u32* module_flags, ElementHeader* e) {
   ElemSlot& s = g_elem_slots[i];
   if (!s.ctx) return 0.0;
   const double v = s.has_fn ? call(s.fn()) : run_text(*s.ctx, e);
-  hand_on_hidden(s.module_flags, e);  // after the closure, which may hide it
+  hand_on_hidden(s.hidden, e);  // after the closure, which may hide it
   return v;
 }
 
@@ -302,6 +306,17 @@ GaugeDef::GaugeDef(Module& module, std::string name, u32 size_mm)
   root->hdr.draw_flags = 3;
 }
 
+void Elem::hide(bool on) const {
+  if (!rec_) return;
+  if (on)
+    rec_->draw_flags |= kHideBit;
+  else
+    rec_->draw_flags &= ~kHideBit;
+  if (slots_ == nullptr) return;
+  for (std::size_t k = 0; k < 5 && slots_[k] != kNoSlot; ++k)
+    if (slots_[k] < kElementSlots) g_elem_slots[slots_[k]].hidden = on;
+}
+
 GaugeHeader* GaugeDef::header() const { return header_; }
 
 template <class Rec>
@@ -369,7 +384,7 @@ Elem GaugeDef::icon(std::string label, u32 pictures, ValueFn value, Elem parent)
     ctx->v0 = std::move(value);
     r->value = bind(ctx, 0);
   }
-  return Elem(&r->hdr);
+  return Elem(&r->hdr, ctx->slot_ids.data());
 }
 
 Elem GaugeDef::lettering(std::string label, Elem parent) {
@@ -380,7 +395,7 @@ Elem GaugeDef::lettering(std::string label, Elem parent) {
   r->hdr.resource_id = root_->resource_id + 5;
   r->hdr.draw_flags = 0x4003;
   elem_group_.back() = kWholeGauge;
-  return Elem(&r->hdr);
+  return Elem(&r->hdr, ctx->slot_ids.data());
 }
 
 Elem GaugeDef::needle(std::string label, std::string meaning, ValueFn value, Elem parent) {
@@ -389,7 +404,7 @@ Elem GaugeDef::needle(std::string label, std::string meaning, ValueFn value, Ele
   ctx->v0 = std::move(value);
   r->value = bind(ctx, 0);
   r->hdr.draw_flags = 0x4083;
-  return Elem(&r->hdr);
+  return Elem(&r->hdr, ctx->slot_ids.data());
 }
 
 Elem GaugeDef::text(std::string label, u32 capacity, TextFn value, Elem parent) {
@@ -412,7 +427,7 @@ Elem GaugeDef::text(std::string label, u32 capacity, TextFn value, Elem parent) 
   r->font_weight = 700;
   r->charset = 1;
   r->text_format = 0x25;
-  return Elem(&r->hdr);
+  return Elem(&r->hdr, ctx->slot_ids.data());
 }
 
 Elem GaugeDef::slider(std::string label, std::string meaning, ValueFn x, ValueFn y, Elem parent) {
@@ -423,7 +438,7 @@ Elem GaugeDef::slider(std::string label, std::string meaning, ValueFn x, ValueFn
   r->value_x = bind(ctx, 0);
   r->value_y = bind(ctx, 1);
   r->scale_x = r->scale_y = 1.0;
-  return Elem(&r->hdr);
+  return Elem(&r->hdr, ctx->slot_ids.data());
 }
 
 Elem GaugeDef::moving(std::string label, std::string meaning, ValueFn x, ValueFn y, double max_x,
@@ -437,7 +452,7 @@ Elem GaugeDef::moving(std::string label, std::string meaning, ValueFn x, ValueFn
   r->value_y = bind(ctx, 1);
   r->max_x = max_x;
   r->max_y = max_y;
-  return Elem(&r->hdr);
+  return Elem(&r->hdr, ctx->slot_ids.data());
 }
 
 Elem GaugeDef::sprite(std::string label, std::string meaning, ValueFn x, ValueFn y, ValueFn rot,
@@ -453,7 +468,7 @@ Elem GaugeDef::sprite(std::string label, std::string meaning, ValueFn x, ValueFn
   r->scale_x = r->scale_y = r->scale_rot = 1.0;
   r->texture_scale_x = r->texture_scale_y = 1.0f;
   r->hdr.draw_flags = 0x4083;
-  return Elem(&r->hdr);
+  return Elem(&r->hdr, ctx->slot_ids.data());
 }
 
 void GaugeDef::set_nonlinearity(Elem needle_elem, std::vector<NonlinearityPoint> points) {
@@ -941,7 +956,13 @@ ElementCallback Module::take_element_slot(GaugeDef::ElemCtx* ctx, int which) {
         slot.has_fn = true;
       }
       slot.ctx = ctx;
-      slot.module_flags = ctx->record != nullptr ? &ctx->record->draw_flags : nullptr;
+      slot.hidden = ctx->record != nullptr && (ctx->record->draw_flags & kHideBit) != 0;
+      for (std::uint16_t& id : ctx->slot_ids) {
+        if (id == Elem::kNoSlot) {
+          id = static_cast<std::uint16_t>(s);
+          break;
+        }
+      }
       elem_slots_.push_back(s);
       return kElemTrampolines[s];
     }

@@ -47,23 +47,21 @@ struct Box {
 class Elem {
  public:
   Elem() = default;
-  explicit Elem(ElementHeader* rec) : rec_(rec) {}
+  // `slots`: the element's callback slots, ended by kNoSlot (null: none).
+  explicit Elem(ElementHeader* rec, const std::uint16_t* slots = nullptr)
+      : rec_(rec), slots_(slots) {}
+  static constexpr std::uint16_t kNoSlot = 0xFFFF;
   ElementHeader* record() const { return rec_; }
   explicit operator bool() const { return rec_ != nullptr; }
   bool hidden() const { return rec_ && (rec_->draw_flags & kHideBit); }
   // Hides or shows the element. The bit is kept in the module's record and
   // handed on to the host's copy by the element's value callback, so only an
   // element with a value callback can hide after install.
-  void hide(bool on) const {
-    if (!rec_) return;
-    if (on)
-      rec_->draw_flags |= kHideBit;
-    else
-      rec_->draw_flags &= ~kHideBit;
-  }
+  void hide(bool on) const;
 
  private:
   ElementHeader* rec_ = nullptr;
+  const std::uint16_t* slots_ = nullptr;
 };
 
 using ValueFn = std::function<double()>;
