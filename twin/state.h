@@ -9,6 +9,7 @@
 #include "twin/autopilot_gauges.h"
 #include "twin/config.h"
 #include "twin/gau_sound.h"
+#include "twin/joyset.h"
 #include "twin/keyboard.h"
 #include "twin/kursmp.h"
 #include "twin/navgau.h"
@@ -41,6 +42,7 @@ struct TwinState {
   ApState ap{};
   TwinJoyState joy{};
   ApVars ap_vars{};
+  JoySetPanels joyset{};
   smallmods::MachIndicator mach{.critical_mach = 0.65};  // critical_mach from m_ogr
   smallmods::Transponder transponder{};
   smallmods::Thermometer amb_temp{};
