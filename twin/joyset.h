@@ -11,8 +11,12 @@
 // replaces the file atomically.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "twin/config.h"
 
 namespace frame {
 class Module;
@@ -21,7 +25,6 @@ class Profile;
 
 namespace twin {
 
-struct TwinConfig;
 struct TwinState;
 
 // A panel's requests, set by its load and save areas, cleared by its
@@ -38,6 +41,10 @@ struct JoySetPanels {
 
 enum class JoyPanel { kAxes, kKeys };
 
+// The panel's rows of the configuration table, in file order, and the
+// assignment byte a row edits.
+std::span<const ConfigRow* const> joyset_rows(JoyPanel panel);
+std::uint8_t& joyset_byte(TwinConfig& c, const ConfigRow& r);
 // The default text a panel load gives a key: the start-up defaults for the
 // axes; "0" for every button but kn1_vykl, "1".
 const char* joyset_default(JoyPanel panel, int index);
@@ -54,6 +61,7 @@ bool joyset_save_to(const TwinConfig& c, JoyPanel panel, const std::string& path
 // A panel's service 6: load, then save, each on request and clearing it.
 void joyset_frame(TwinConfig& c, JoyPanel panel, JoySetRequests& r);
 
+// The two panels' gauges (joyset_gauges.cpp).
 void define_joyset(frame::Module& m, TwinState& s);
 
 }  // namespace twin
