@@ -30,11 +30,11 @@ void assignment(frame::GaugeDef& g, const std::string& label, std::uint8_t& v, i
   });
 }
 
-void request(frame::GaugeDef& g, const char* label, frame::Box box, int& flag) {
+// A button that sets a request; it fills its cell of the layout (the
+// design's 22-pixel boxes would shrink to specks in it).
+void request(frame::GaugeDef& g, const char* label, int& flag) {
   g.begin_control();
-  frame::AreaOptions opt;
-  opt.box = box;
-  g.area(label, opt, [&flag](u32) { flag = 1; });
+  g.area(label, frame::AreaOptions{}, [&flag](u32) { flag = 1; });
 }
 
 void define_axes_panel(frame::Module& m, TwinState& s) {
@@ -47,17 +47,19 @@ void define_axes_panel(frame::Module& m, TwinState& s) {
     std::string meaning = "raw position of axis slot ";
     meaning += std::to_string(n + 1);
     meaning += ": y, 0..65535";
+    g.begin_control();  // a cell of its own, side by side as on the panel
     g.slider(label, meaning, zero, [&j, n] { return j.slots[n]; });
   }
   ApVars& v = s.ap_vars;
+  g.begin_control();
   g.slider(
       "surfaces", "x the aileron position (313), y the elevator position (317), as reported",
       [&v] { return frame::finite_or(frame::read_var(v.aileron), 0.0); },
       [&v] { return frame::finite_or(frame::read_var(v.elevator), 0.0); });
   for (const ConfigRow* r : joyset_rows(JoyPanel::kAxes))
     assignment(g, r->key, joyset_byte(s.config, *r), kAxisSlots, "%1d");
-  request(g, "load_request", {8, 134, 22, 22}, s.joyset.axes.load_request);
-  request(g, "save_request", {36, 134, 22, 22}, s.joyset.axes.save_request);
+  request(g, "load_request", s.joyset.axes.load_request);
+  request(g, "save_request", s.joyset.axes.save_request);
   g.every_frame([&s] { joyset_frame(s.config, JoyPanel::kAxes, s.joyset.axes); });
 }
 
@@ -88,8 +90,8 @@ void define_keys_panel(frame::Module& m, TwinState& s) {
       assignment(g, row.key, joyset_byte(s.config, row), kButtons, "%2d");
     }
   }
-  request(g, "load_request", {71, 194, 22, 22}, s.joyset.keys.load_request);
-  request(g, "save_request", {162, 194, 22, 22}, s.joyset.keys.save_request);
+  request(g, "load_request", s.joyset.keys.load_request);
+  request(g, "save_request", s.joyset.keys.save_request);
   g.every_frame([&s] { joyset_frame(s.config, JoyPanel::kKeys, s.joyset.keys); });
 }
 
