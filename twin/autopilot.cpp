@@ -110,6 +110,8 @@ ApEvents ap_frame(ApState& ap, TwinJoyState& joy, const TwinConfig& c, const Twi
   const bool altitude_button = joy_function(joy, c, kVys);
   const int heading_button = joy_function(joy, c, kKursKey) ? 1 : 0;
   const int matching = joy_function(joy, c, kSovm) ? 1 : 0;
+  for (int k = 0; k < kJoyKeys; ++k)
+    joy.functions[static_cast<std::size_t>(k)] = joy_function(joy, c, k) ? 1 : 0;
 
   // 3. Host values: each keeps its last finite value; a pressure of 0 or
   // less keeps the last altitude. Surface positions are held within full

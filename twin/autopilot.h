@@ -19,10 +19,9 @@
 #include <cstdint>
 
 #include "frame/host.h"
+#include "twin/config.h"
 
 namespace twin {
-
-struct TwinConfig;
 
 namespace var {
 inline constexpr frame::u32 kOnGround = 60;
@@ -113,6 +112,9 @@ struct TwinJoyState {
                               kAxisCentre, kAxisCentre, kAxisCentre, kAxisCentre};
   std::array<std::uint16_t, kMmJoys> button_words{};
   std::array<std::array<int, 16>, kMmJoys> button_bits{};  // each bit, for the setup panel
+  // Each button function (JoyKey order) as step 2 of the last frame found
+  // it on either stick, for the setup panel's lamps.
+  std::array<int, kJoyKeys> functions{};
   std::array<int, kMmJoys> available{};
   std::array<int, kMmJoys> has_z{};
   std::array<int, kMmJoys> has_r{};

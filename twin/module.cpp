@@ -178,6 +178,7 @@ void define_twin(frame::Module& m, TwinState& s) {
   s.mach.critical_mach = s.config.m_ogr;
   define_navgau(m, s);
   define_autopilot(m, s);
+  define_joyset(m, s);
   define_switches(m, s);
   define_kursmp(m, s);
   define_heading(m, s);

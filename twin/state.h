@@ -10,6 +10,7 @@
 #include "twin/config.h"
 #include "twin/gau_sound.h"
 #include "twin/heading.h"
+#include "twin/joyset.h"
 #include "twin/keyboard.h"
 #include "twin/kursmp.h"
 #include "twin/nas1.h"
@@ -47,6 +48,7 @@ struct TwinState {
   HeadingVars heading_vars{};
   Nas1 nas{};
   Nas1Vars nas_vars{};
+  JoySetPanels joyset{};
   smallmods::MachIndicator mach{.critical_mach = 0.65};  // critical_mach from m_ogr
   smallmods::Transponder transponder{};
   smallmods::Thermometer amb_temp{};

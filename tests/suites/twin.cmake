@@ -11,6 +11,7 @@ gau_unit_test(twin_tests $<TARGET_OBJECTS:twinpanel_objects>
   ${PROJECT_SOURCE_DIR}/tests/twin/kursmp_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/heading_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/nas1_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/twin/joyset_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/twin/keyhook_env.cpp
   ${PROJECT_SOURCE_DIR}/host/keyboard.cpp
   ${PROJECT_SOURCE_DIR}/tests/navcomplex/module_fixture.cpp
@@ -74,3 +75,31 @@ add_test(NAME scenario/examples/twin_heading.gh
     -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/twin_heading.gh -DEXPECTED=0
     -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
 set_tests_properties(scenario/examples/twin_heading.gh PROPERTIES LABELS scenario)
+
+# The joystick setup panels' save failing at each step of the atomic
+# replacement: the C library's file calls wrapped at link time.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  gau_unit_test(twin_joyset_fault_tests ${PROJECT_SOURCE_DIR}/tests/twin/joyset_fault_test.cpp
+    ${PROJECT_SOURCE_DIR}/twin/joyset.cpp ${PROJECT_SOURCE_DIR}/twin/config.cpp
+    ${PROJECT_SOURCE_DIR}/tests/platform/sim_root_hook.cpp)
+  target_link_options(twin_joyset_fault_tests PRIVATE
+    -Wl,--wrap=mkstemp,--wrap=fchmod,--wrap=write,--wrap=fsync,--wrap=close,--wrap=rename)
+  set_target_properties(twin_joyset_fault_tests PROPERTIES ENABLE_EXPORTS ON)
+endif()
+
+# The joystick setup panels' example, then a fresh host on its simulator
+# folder starting with what it saved.
+add_test(NAME scenario/examples/twin-joystick-setup.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/twin-joystick-setup.gh
+    -DTHEN=${PROJECT_SOURCE_DIR}/tests/twin/joyset_restart.gh
+    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/twin_joystick_setup
+    -P ${PROJECT_SOURCE_DIR}/tests/twin/run_restart.cmake)
+set_tests_properties(scenario/examples/twin-joystick-setup.gh PROPERTIES LABELS scenario)
+
+# Micro-benchmark (built, not run by CTest): one save of each setup panel.
+find_package(benchmark REQUIRED)
+add_executable(twin_joyset_bench ${PROJECT_SOURCE_DIR}/tests/bench/twin_joyset_bench.cpp
+  ${PROJECT_SOURCE_DIR}/twin/joyset.cpp ${PROJECT_SOURCE_DIR}/twin/config.cpp)
+target_link_libraries(twin_joyset_bench PRIVATE frame platform gau_warnings benchmark::benchmark)
+target_include_directories(twin_joyset_bench PRIVATE ${PROJECT_SOURCE_DIR})
