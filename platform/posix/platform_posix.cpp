@@ -68,6 +68,7 @@ bool write_all(int fd, std::string_view data) {
       if (errno == EINTR) continue;
       return false;
     }
+    if (n == 0) return false;  // no progress and no error: give up, never spin
     p += n;
     left -= static_cast<std::size_t>(n);
   }

@@ -22,7 +22,7 @@
 
 namespace {
 
-enum class Fail { kNone, kMkstemp, kFchmod, kWrite, kWriteHalf, kFsync, kClose, kRename };
+enum class Fail { kNone, kMkstemp, kFchmod, kWrite, kWriteHalf, kWriteNothing, kFsync, kClose, kRename };
 
 Fail g_fail = Fail::kNone;
 int g_temp = -1;     // the descriptor of the temporary file being written
@@ -63,6 +63,10 @@ ssize_t __wrap_write(int fd, const void* data, size_t n) {
   if (failing(Fail::kWriteHalf, fd) && !g_wrote_half && n > 1) {
     g_wrote_half = true;
     return __real_write(fd, data, n / 2);
+  }
+  if (failing(Fail::kWriteNothing, fd)) {  // accepts nothing, reports no error
+    ++g_failures;
+    return 0;
   }
   if (failing(Fail::kWrite, fd) || failing(Fail::kWriteHalf, fd)) {
     ++g_failures;
@@ -138,6 +142,7 @@ TEST_F(JoySetFault, FailedWriteLeavesTheOldFile) {
     const char* name;
   } cases[] = {{Fail::kMkstemp, "temporary"}, {Fail::kFchmod, "mode"},
                {Fail::kWrite, "write"},       {Fail::kWriteHalf, "half written"},
+               {Fail::kWriteNothing, "write makes no progress"},
                {Fail::kFsync, "flush"},       {Fail::kClose, "close"},
                {Fail::kRename, "rename"}};
   for (const auto& c : cases) {
