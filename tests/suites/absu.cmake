@@ -61,3 +61,8 @@ add_test(NAME scenario/examples/autopilot-stab.gh
     -DOUT=${CMAKE_CURRENT_BINARY_DIR}/autopilot-stab-out
     -P ${PROJECT_SOURCE_DIR}/tests/world/run_plot.cmake)
 set_tests_properties(scenario/examples/autopilot-stab.gh PROPERTIES LABELS scenario)
+
+# --- guidance ------------------------------------------------------------------------
+# The steps alone: no host, no gauges (UVO gives the altitude hold its altitude).
+gau_unit_test(guidance_tests ${PROJECT_SOURCE_DIR}/tests/autopilot/guidance_test.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/absu_guidance.cpp ${PROJECT_SOURCE_DIR}/radio/baro.cpp)
