@@ -66,3 +66,13 @@ set_tests_properties(scenario/examples/autopilot-stab.gh PROPERTIES LABELS scena
 # The steps alone: no host, no gauges (UVO gives the altitude hold its altitude).
 gau_unit_test(guidance_tests ${PROJECT_SOURCE_DIR}/tests/autopilot/guidance_test.cpp
   ${PROJECT_SOURCE_DIR}/autopilot/absu_guidance.cpp ${PROJECT_SOURCE_DIR}/radio/baro.cpp)
+
+# The guidance examples on the dynamics, plotted.
+foreach(example ap-heading)
+  add_test(NAME scenario/examples/${example}.gh
+    COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+      -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/${example}.gh -DPLOT=${example}.svg
+      -DOUT=${CMAKE_CURRENT_BINARY_DIR}/${example}-out
+      -P ${PROJECT_SOURCE_DIR}/tests/world/run_plot.cmake)
+  set_tests_properties(scenario/examples/${example}.gh PROPERTIES LABELS scenario)
+endforeach()
