@@ -68,7 +68,7 @@ gau_unit_test(guidance_tests ${PROJECT_SOURCE_DIR}/tests/autopilot/guidance_test
   ${PROJECT_SOURCE_DIR}/autopilot/absu_guidance.cpp ${PROJECT_SOURCE_DIR}/radio/baro.cpp)
 
 # The guidance examples on the dynamics, plotted.
-foreach(example ap-heading ap-vor)
+foreach(example ap-heading ap-vor ap-localizer)
   add_test(NAME scenario/examples/${example}.gh
     COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
       -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/${example}.gh -DPLOT=${example}.svg
