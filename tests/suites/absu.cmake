@@ -76,3 +76,13 @@ foreach(example ap-heading ap-vor ap-localizer)
       -P ${PROJECT_SOURCE_DIR}/tests/world/run_plot.cmake)
   set_tests_properties(scenario/examples/${example}.gh PROPERTIES LABELS scenario)
 endforeach()
+
+# The NVU route example flies a route file made from its leg table.
+add_test(NAME scenario/examples/ap-nvu-route.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/ap-nvu-route.gh
+    -DTABLE=${PROJECT_SOURCE_DIR}/examples/ap-nvu-route.route
+    -DROOT=${CMAKE_CURRENT_BINARY_DIR}/ap_nvu_route_root
+    -DOUT=${CMAKE_CURRENT_BINARY_DIR}/ap-nvu-route-out
+    -P ${PROJECT_SOURCE_DIR}/tests/run_route_example.cmake)
+set_tests_properties(scenario/examples/ap-nvu-route.gh PROPERTIES LABELS scenario)
