@@ -14,6 +14,7 @@
 #include "host/interrupt.h"
 #include "host/lexer.h"
 #include "host/panel_cfg.h"
+#include "host/world_math.h"
 #include "host/xchg.h"
 #include "platform/platform.h"
 #include "sound/generated.h"
@@ -201,6 +202,23 @@ bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std
     }
     what.gauge = w[begin + 1];
     what.element = w[begin + 2];
+  } else if (what.kind == What::Kind::kWorld && n >= 1 &&
+             (w[begin + 1] == "xt" || w[begin + 1] == "along")) {
+    // world xt|along ID [COURSE]: against a station's line.
+    if (n < 2 || n > 3) {
+      *error = "world " + w[begin + 1] + " takes ID [COURSE]";
+      return false;
+    }
+    what.name = w[begin + 1];
+    what.element = w[begin + 2];
+    if (n == 3) {
+      const auto course = parse_number(w[begin + 3]);
+      if (!course || !std::isfinite(*course) || *course < 0.0 || *course > 360.0) {
+        *error = "bad course '" + w[begin + 3] + "' (0..360, degrees magnetic)";
+        return false;
+      }
+      what.course = *course;
+    }
   } else if (what.kind == What::Kind::kWorld) {
     // world KEY, world LEGKEY N for leg N of the route, or world
     // ENGINEKEY N for engine N.
@@ -984,6 +1002,7 @@ bool Runner::evaluate(const Command& c, const What& w, Value* out) {
       *out = Value::of(slot_value(w.id));
       return true;
     case What::Kind::kWorld: {
+      if (w.name == "xt" || w.name == "along") return station_line_value(c, w, out);
       if (const auto key = engine_key(w.name)) {
         *out = Value::of(world_.engine_value(*key, static_cast<int>(w.id)).value_or(0.0));
         return true;
@@ -1159,6 +1178,27 @@ bool Runner::run_frames(const Command& c, std::uint64_t n) {
     if (!panel_.run_frames(1, &why)) return error(c, why);
     if (!sample(c) || !update_watches(c)) return false;
   }
+  return true;
+}
+
+bool Runner::station_line_value(const Command& c, const What& w, Value* out) {
+  const auto& stations = world_.stations();
+  const auto it = std::find_if(stations.begin(), stations.end(),
+                               [&](const Station& st) { return st.id == w.element; });
+  if (it == stations.end()) return error(c, "no station '" + w.element + "'");
+  const bool ils = it->type == StationType::kIls;
+  if (!ils && !w.course)
+    return error(c, "world " + w.name + " " + w.element + " takes a COURSE (not an ILS)");
+  // The line: the localizer course or COURSE, magnetic, through the
+  // threshold or the station, in the station's variation.
+  const double variation = it->magvar.value_or(world_.value(WorldKey::kMagvar));
+  const double line = (w.course ? *w.course : it->course) + variation;
+  double distance = 0.0, azimuth = 0.0, azimuth2 = 0.0;
+  GeographicLib::Geodesic::WGS84().Inverse(it->lat, it->lon, world_.value(WorldKey::kLat),
+                                           world_.value(WorldKey::kLon), distance, azimuth,
+                                           azimuth2);
+  const double off = world_math::rad(azimuth - line);
+  *out = Value::of(w.name == "xt" ? distance * std::sin(off) : distance * std::cos(off));
   return true;
 }
 

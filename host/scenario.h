@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,8 @@ struct What {
   std::string text;      // the words as written, for output
   std::string file;      // ini: PATH below the simulator folder
   std::string section;   // ini: SECTION (the key is `name`)
+  // world xt|along ID [COURSE]: the station (in `element`) and the course.
+  std::optional<double> course;
   // WHAT - WHAT: the value subtracted from this one (null for a plain WHAT).
   std::shared_ptr<const What> minus;
 };
@@ -159,6 +162,8 @@ class Runner {
   bool sample(const Command& c);
   // The watches' extremes after a frame; false after a script error.
   bool update_watches(const Command& c);
+  // world xt|along ID [COURSE]: metres right of a station's line, or past it.
+  bool station_line_value(const Command& c, const What& w, Value* out);
   // until WHAT OP VALUE [max T].
   bool until(const Command& c);
   bool record(const Command& c);
