@@ -6,6 +6,7 @@
 #include <string>
 
 #include "autopilot/absu.h"
+#include "autopilot/absu_guidance.h"
 #include "autopilot/absu_laws.h"
 #include "autopilot/gyros.h"
 #include "autopilot/radio_altimeter.h"
@@ -36,7 +37,7 @@ constinit ServoAvailability g_servo{};
 constinit AbsuWarnings g_warn{};
 constinit FrameValues g_frame{};
 constinit AutothrottleState g_at{};
-constinit GlideMemory g_glide{};
+GlideMemory& g_glide = guidance().glide;
 constinit GyroState g_gyros{};
 // The host values of the last frame: a value that is not finite keeps it.
 constinit AbsuInputs g_in{};
@@ -91,16 +92,12 @@ Hydraulics hydraulics_not_built() { return {}; }          // hydraulic inputs
 double captain_airspeed_not_built() { return 0.0; }       // US_I, km/h
 double spoiler_lever_not_built() { return 0.0; }          // tuning panel
 
-// Guidance (bank command, glide and flare pitch commands), the barometric
-// altitude of the laws and the loaded-flight hold.
-double bank_cmd_not_built() { return 0.0; }
-double glide_pitch_cmd_not_built() { return 0.0; }
-double flare_cmd_not_built() { return 0.0; }
-double h_baro_not_built() { return 0.0; }
+// The loaded-flight hold.
 int loaded_hold_not_built() { return 0; }
 
 // Named places of the frame for the steps that come with their systems.
-void guidance_not_built() {}
+void glideslope_not_built() {}
+void flare_not_built() {}
 void flight_director_not_built() {}
 void autothrottle_rest_not_built() {}
 void coefficient_reload_not_built() {}
@@ -244,10 +241,9 @@ void gather_laws(LawInputs& in) {
   in.dc_bus = g_in.dc_bus;
   in.ap_hydro_on = g_in.ap_hydro_on;
   in.hydro2_pressure = g_in.pressure[1];
-  in.bank_cmd = bank_cmd_not_built();
-  in.glide_pitch_cmd = glide_pitch_cmd_not_built();
-  in.flare_cmd = flare_cmd_not_built();
-  in.h_baro = h_baro_not_built();
+  in.glide_pitch_cmd = guidance().glide_pitch_cmd;
+  in.flare_cmd = guidance().flare_cmd;
+  in.h_baro = g_in.uvo_altitude;
   in.gs_needle = g_in.gs_needle;
   in.loaded_hold = loaded_hold_not_built();
 }
@@ -268,6 +264,7 @@ void control_laws() {
   g_law_in.servo = g_servo;
   g_law_in.gyro_pitch = g_gyros.attitude.pitch;
   g_law_in.gyro_bank = g_gyros.attitude.bank;
+  g_law_in.bank_cmd = guidance().bank_cmd;
   SurfaceSends out;
   laws_step(s, gains(), g_law_in, g_absu.pitch_wheel, pitch_memories(), g_glide, out);
   const double sim_ap = frame::read_var(kSimAutopilotVar);
@@ -308,9 +305,13 @@ void absu_frame() {
   // The gyros before the laws: a pitch loop flying the attitude of the
   // frame before diverges at 18 fps.
   vertical_gyros_frame();
+  guidance_bank_select(loaded_hold_not_built());
   control_laws();
-  guidance_not_built();
+  guidance_after_yaw();
+  glideslope_not_built();
   capture_landing_step(g_absu, g_at, g_warn, g_glide, g_frame, g_in);
+  flare_not_built();
+  guidance_lateral();
   flight_director_not_built();
   promotion_step(g_absu, g_in);
   // Autothrottle: throttle commands and the levers at the stop.
@@ -320,6 +321,7 @@ void absu_frame() {
   warnings_step(g_warn, g_absu, g_at, g_frame, g_in);
   alarms_step(g_absu);
   coefficient_reload_not_built();
+  guidance_end_of_frame();
 
   const int windows = panel_auto_step(g_absu);
   if (windows > 0) {

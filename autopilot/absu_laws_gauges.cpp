@@ -3,6 +3,7 @@
 // guarded manual switch (z_stab_ruchn and STABMANUAL). ABSU_sys runs the
 // laws themselves (absu_gauges.cpp).
 #include "autopilot/absu_laws.h"
+#include "autopilot/absu_guidance.h"
 #include "frame/builder.h"
 #include "frame/patterns.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constinit LawState g_laws{};
 constinit GainSet g_gains{};
-constinit PitchMemories g_pitch{};
 
 using frame::u32;
 
@@ -56,7 +56,7 @@ void define_manual_switch(frame::GaugeDef& g) {
 
 LawState& laws() { return g_laws; }
 GainSet& gains() { return g_gains; }
-PitchMemories& pitch_memories() { return g_pitch; }
+PitchMemories& pitch_memories() { return guidance().memories; }
 
 void define_stabilizer_gauges(frame::Module& m) {
   define_mode_selector(m.gauge("z_stab"));

@@ -14,6 +14,7 @@
 #include "host/interrupt.h"
 #include "host/lexer.h"
 #include "host/panel_cfg.h"
+#include "host/world_math.h"
 #include "host/xchg.h"
 #include "platform/platform.h"
 #include "sound/generated.h"
@@ -51,6 +52,7 @@ constexpr VerbName kVerbs[] = {
     {"wind", Verb::kWind},
     {"record", Verb::kRecord},     {"plot", Verb::kPlot},
     {"keyboard", Verb::kKeyboard},
+    {"watch", Verb::kWatch},       {"until", Verb::kUntil},
 };
 
 struct WhatName {
@@ -66,6 +68,7 @@ constexpr WhatName kWhats[] = {
     {"sound", What::Kind::kSound},
     {"ini", What::Kind::kIni},
     {"keyboard", What::Kind::kKeyboard},
+    {"min", What::Kind::kMin},       {"max", What::Kind::kMax},   {"absmax", What::Kind::kAbsmax},
 };
 
 bool gauge_what(What::Kind k) {
@@ -171,7 +174,7 @@ bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std
   if (begin >= end) {
     *error =
         "missing what to look at (var, elem, text, hidden, reg, named, key, keys, window, slot, "
-        "world, counter, sound, ini, keyboard)";
+        "world, counter, sound, ini, keyboard, min, max, absmax)";
     return false;
   }
   const WhatName* found = nullptr;
@@ -199,6 +202,23 @@ bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std
     }
     what.gauge = w[begin + 1];
     what.element = w[begin + 2];
+  } else if (what.kind == What::Kind::kWorld && n >= 1 &&
+             (w[begin + 1] == "xt" || w[begin + 1] == "along")) {
+    // world xt|along ID [COURSE]: against a station's line.
+    if (n < 2 || n > 3) {
+      *error = "world " + w[begin + 1] + " takes ID [COURSE]";
+      return false;
+    }
+    what.name = w[begin + 1];
+    what.element = w[begin + 2];
+    if (n == 3) {
+      const auto course = parse_number(w[begin + 3]);
+      if (!course || !std::isfinite(*course) || *course < 0.0 || *course > 360.0) {
+        *error = "bad course '" + w[begin + 3] + "' (0..360, degrees magnetic)";
+        return false;
+      }
+      what.course = *course;
+    }
   } else if (what.kind == What::Kind::kWorld) {
     // world KEY, world LEGKEY N for leg N of the route, or world
     // ENGINEKEY N for engine N.
@@ -228,6 +248,13 @@ bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std
     }
   } else if (what.kind == What::Kind::kSound) {
     if (!parse_sound_what(w, begin + 1, end, &what, error)) return false;
+  } else if (what.kind == What::Kind::kMin || what.kind == What::Kind::kMax ||
+             what.kind == What::Kind::kAbsmax) {
+    if (n != 1) {
+      *error = std::string(found->word) + " takes NAME (of a watch)";
+      return false;
+    }
+    what.name = w[begin + 1];
   } else if (what.kind == What::Kind::kKeyboard) {
     if (n != 1 || (w[begin + 1] != "hooks" && w[begin + 1] != "passed")) {
       *error = "keyboard takes hooks or passed";
@@ -581,6 +608,36 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
     case Verb::kExpect:
       if (!parse_expect(w, c, error)) return false;
       break;
+    case Verb::kWatch:
+      if (w.size() < 2) {
+        *error = "watch takes NAME WHAT or NAME off";
+        return false;
+      }
+      c->area = w[0];
+      if (w.size() == 2 && w[1] == "off") {
+        c->flag = true;
+        break;
+      }
+      if (!parse_what(w, 1, w.size(), &c->what, error)) return false;
+      if (c->what.kind == What::Kind::kText || c->what.kind == What::Kind::kIni) {
+        *error = "watch takes a number, not text";
+        return false;
+      }
+      break;
+    case Verb::kUntil: {
+      // until WHAT OP VALUE [max T]: at most T simulated seconds (600).
+      std::vector<std::string> cond = w;
+      c->number = 600.0;
+      if (cond.size() >= 2 && cond[cond.size() - 2] == "max") {
+        if (!number_arg(cond.back(), 0, 1e8, &c->number, error)) return false;
+        cond.resize(cond.size() - 2);
+      }
+      if (!parse_expect(cond, c, error)) {
+        *error = "until takes WHAT OP VALUE [TOL] [max T]: " + *error;
+        return false;
+      }
+      break;
+    }
     case Verb::kAircraft: {
       std::vector<Setting> settings;
       if (!parse_aircraft(w, &settings, error)) return false;
@@ -945,6 +1002,7 @@ bool Runner::evaluate(const Command& c, const What& w, Value* out) {
       *out = Value::of(slot_value(w.id));
       return true;
     case What::Kind::kWorld: {
+      if (w.name == "xt" || w.name == "along") return station_line_value(c, w, out);
       if (const auto key = engine_key(w.name)) {
         *out = Value::of(world_.engine_value(*key, static_cast<int>(w.id)).value_or(0.0));
         return true;
@@ -958,6 +1016,23 @@ bool Runner::evaluate(const Command& c, const What& w, Value* out) {
         return error(c, "the route has no leg " + std::to_string(w.id) + " (" +
                             std::to_string(world_.route().legs()) + " legs)");
       *out = Value::of(*v);
+      return true;
+    }
+    case What::Kind::kMin:
+    case What::Kind::kMax:
+    case What::Kind::kAbsmax: {
+      const auto it = std::find_if(watches_.begin(), watches_.end(),
+                                   [&](const Watch& x) { return x.name == w.name; });
+      if (it == watches_.end()) return error(c, "no watch named '" + w.name + "'");
+      if (!it->any) {
+        *out = Value::none();
+      } else if (w.kind == What::Kind::kMin) {
+        *out = Value::of(it->min);
+      } else if (w.kind == What::Kind::kMax) {
+        *out = Value::of(it->max);
+      } else {
+        *out = Value::of(std::max(std::fabs(it->min), std::fabs(it->max)));
+      }
       return true;
     }
     case What::Kind::kCounter:
@@ -1098,11 +1173,69 @@ bool Runner::write_file(const Command& c) {
 
 bool Runner::run_frames(const Command& c, std::uint64_t n) {
   std::string why;
-  if (!recording_.on) return panel_.run_frames(n, &why) || error(c, why);
+  if (!recording_.on && watches_.empty()) return panel_.run_frames(n, &why) || error(c, why);
   for (std::uint64_t i = 0; i < n; ++i) {
     if (!panel_.run_frames(1, &why)) return error(c, why);
-    if (!sample(c)) return false;
+    if (!sample(c) || !update_watches(c)) return false;
   }
+  return true;
+}
+
+bool Runner::station_line_value(const Command& c, const What& w, Value* out) {
+  const auto& stations = world_.stations();
+  const auto it = std::find_if(stations.begin(), stations.end(),
+                               [&](const Station& st) { return st.id == w.element; });
+  if (it == stations.end()) return error(c, "no station '" + w.element + "'");
+  const bool ils = it->type == StationType::kIls;
+  if (!ils && !w.course)
+    return error(c, "world " + w.name + " " + w.element + " takes a COURSE (not an ILS)");
+  // The line: the localizer course or COURSE, magnetic, through the
+  // threshold or the station, in the station's variation.
+  const double variation = it->magvar.value_or(world_.value(WorldKey::kMagvar));
+  const double line = (w.course ? *w.course : it->course) + variation;
+  double distance = 0.0, azimuth = 0.0, azimuth2 = 0.0;
+  GeographicLib::Geodesic::WGS84().Inverse(it->lat, it->lon, world_.value(WorldKey::kLat),
+                                           world_.value(WorldKey::kLon), distance, azimuth,
+                                           azimuth2);
+  const double off = world_math::rad(azimuth - line);
+  *out = Value::of(w.name == "xt" ? distance * std::sin(off) : distance * std::cos(off));
+  return true;
+}
+
+bool Runner::update_watches(const Command& c) {
+  (void)c;
+  for (Watch& w : watches_) {
+    Value v;
+    if (!evaluate(w.command, w.command.what, &v)) return false;
+    if (v.kind != Value::Kind::kNumber || !std::isfinite(v.number)) continue;
+    if (!w.any) {
+      w.min = w.max = v.number;
+      w.any = true;
+    } else {
+      w.min = std::min(w.min, v.number);
+      w.max = std::max(w.max, v.number);
+    }
+  }
+  return true;
+}
+
+bool Runner::until(const Command& c) {
+  const double start = host_.time().sim_time();
+  // A guard for a paused clock: as many frames as T seconds at the rate.
+  const auto most = static_cast<std::uint64_t>(std::min(
+      static_cast<std::int64_t>(std::llround(c.number * host_.time().fps())) + 1, kMaxFrames));
+  begin_calls(host_);
+  for (std::uint64_t k = 0;; ++k) {
+    Value v;
+    if (!evaluate(c, c.what, &v)) return false;
+    if (compare(v, c.op, c.expected, c.tolerance)) return true;
+    if (k >= most || host_.time().sim_time() - start >= c.number) break;
+    if (!run_frames(c, 1)) return false;
+  }
+  ++failures_;
+  opt_.out->flush();
+  *opt_.err << where(c) << "until FAILED after " << c.number << " s: " << c.what.text << " "
+            << op_text(c.op) << " " << c.expected_text << "\n";
   return true;
 }
 
@@ -1567,6 +1700,24 @@ bool Runner::execute(const Command& c) {
       if (realtime_) return paced_frames(f);
       return run_frames(c, f.count);
     }
+    case Verb::kWatch: {
+      auto it = std::find_if(watches_.begin(), watches_.end(),
+                             [&](const Watch& w) { return w.name == c.area; });
+      if (c.flag) {
+        if (it != watches_.end()) watches_.erase(it);
+        return true;
+      }
+      Watch w;
+      w.name = c.area;
+      w.command = c;
+      if (it != watches_.end())
+        *it = std::move(w);
+      else
+        watches_.push_back(std::move(w));
+      return true;
+    }
+    case Verb::kUntil:
+      return until(c);
     case Verb::kExpect: {
       Value v;
       if (!evaluate(c, c.what, &v)) return false;

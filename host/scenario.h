@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,23 +63,27 @@ enum class Verb {
   kRecord,
   kPlot,
   kKeyboard,
+  kWatch,
+  kUntil,
 };
 
 // What print and expect look at.
 struct What {
   enum class Kind { kVar, kElem, kText, kHidden, kReg, kNamed, kKey, kKeys, kWindow, kSlot,
                     kWorld, kCounter, kSound, kIni,
-                    kKeyboard };
+                    kKeyboard, kMin, kMax, kAbsmax };
   Kind kind = Kind::kVar;
   std::uint32_t id = 0;  // var, key, keys, window, slot; world LEGKEY N: the leg N;
                          // sound N KEY: N; sound calls OP: the operation
   std::string gauge;     // elem, text, hidden, counter
   std::string element;   // as written; "" = the first element with a value; counter: FIELD
   std::string name;      // reg, named, world (KEY or LEGKEY); sound: KEY, calls or open;
-                         // keyboard: hooks or passed
+                         // keyboard: hooks or passed; min, max, absmax: the watch
   std::string text;      // the words as written, for output
   std::string file;      // ini: PATH below the simulator folder
   std::string section;   // ini: SECTION (the key is `name`)
+  // world xt|along ID [COURSE]: the station (in `element`) and the course.
+  std::optional<double> course;
   // WHAT - WHAT: the value subtracted from this one (null for a plain WHAT).
   std::shared_ptr<const What> minus;
 };
@@ -93,11 +98,12 @@ struct Command {
   Value expected;                 // expect
   std::string expected_text;      // expect: the value (and tolerance) as written
   double tolerance = 0.0;         // expect ~
-  double number = 0.0;            // fps, simrate, var, publish, named; seconds; event: value
+  double number = 0.0;            // fps, simrate, var, publish, named; seconds; event: value;
+                                  // until: the most simulated seconds
   std::uint32_t id = 0;           // var, free; publish: type code; event
   std::uint64_t count = 0;        // frames; click: hold frames (0: a plain click)
-  bool flag = false;              // pause, realtime, check
-  std::string area;               // click
+  bool flag = false;              // pause, realtime, check; watch: off
+  std::string area;               // click; watch: its name
   std::uint32_t button = 0;       // click
 };
 
@@ -154,6 +160,12 @@ class Runner {
   bool run_frames(const Command& c, std::uint64_t n);
   // One sample of the recording after a frame; false after a script error.
   bool sample(const Command& c);
+  // The watches' extremes after a frame; false after a script error.
+  bool update_watches(const Command& c);
+  // world xt|along ID [COURSE]: metres right of a station's line, or past it.
+  bool station_line_value(const Command& c, const What& w, Value* out);
+  // until WHAT OP VALUE [max T].
+  bool until(const Command& c);
   bool record(const Command& c);
   bool plot(const Command& c);
   // aircraft, fly, station, atmosphere, event, route.
@@ -192,6 +204,16 @@ class Runner {
     std::vector<StripSeries> series;
   };
   Recording recording_;
+
+  // What `watch NAME WHAT` keeps: WHAT's extremes over the frames since.
+  struct Watch {
+    std::string name;
+    Command command;  // its WHAT, and its line in messages
+    bool any = false;
+    double min = 0.0;
+    double max = 0.0;
+  };
+  std::vector<Watch> watches_;
 };
 
 }  // namespace host

@@ -10,7 +10,13 @@ if(NOT rc STREQUAL "0")
   file(REMOVE_RECURSE ${ROOT})
   message(FATAL_ERROR "routefile make: exit status ${rc}")
 endif()
-execute_process(COMMAND ${HOST} run ${SCRIPT} --modules ${MODULES} --sim-root ${ROOT}
+# OUT (optional): the folder its plots go to.
+set(out_args)
+if(DEFINED OUT)
+  file(MAKE_DIRECTORY ${OUT})
+  set(out_args --out ${OUT})
+endif()
+execute_process(COMMAND ${HOST} run ${SCRIPT} --modules ${MODULES} --sim-root ${ROOT} ${out_args}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 file(REMOVE_RECURSE ${ROOT})

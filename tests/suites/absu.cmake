@@ -61,3 +61,28 @@ add_test(NAME scenario/examples/autopilot-stab.gh
     -DOUT=${CMAKE_CURRENT_BINARY_DIR}/autopilot-stab-out
     -P ${PROJECT_SOURCE_DIR}/tests/world/run_plot.cmake)
 set_tests_properties(scenario/examples/autopilot-stab.gh PROPERTIES LABELS scenario)
+
+# --- guidance ------------------------------------------------------------------------
+# The steps alone: no host, no gauges (UVO gives the altitude hold its altitude).
+gau_unit_test(guidance_tests ${PROJECT_SOURCE_DIR}/tests/autopilot/guidance_test.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/absu_guidance.cpp ${PROJECT_SOURCE_DIR}/radio/baro.cpp)
+
+# The guidance examples on the dynamics, plotted.
+foreach(example ap-heading ap-vor ap-localizer)
+  add_test(NAME scenario/examples/${example}.gh
+    COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+      -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/${example}.gh -DPLOT=${example}.svg
+      -DOUT=${CMAKE_CURRENT_BINARY_DIR}/${example}-out
+      -P ${PROJECT_SOURCE_DIR}/tests/world/run_plot.cmake)
+  set_tests_properties(scenario/examples/${example}.gh PROPERTIES LABELS scenario)
+endforeach()
+
+# The NVU route example flies a route file made from its leg table.
+add_test(NAME scenario/examples/ap-nvu-route.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/ap-nvu-route.gh
+    -DTABLE=${PROJECT_SOURCE_DIR}/examples/ap-nvu-route.route
+    -DROOT=${CMAKE_CURRENT_BINARY_DIR}/ap_nvu_route_root
+    -DOUT=${CMAKE_CURRENT_BINARY_DIR}/ap-nvu-route-out
+    -P ${PROJECT_SOURCE_DIR}/tests/run_route_example.cmake)
+set_tests_properties(scenario/examples/ap-nvu-route.gh PROPERTIES LABELS scenario)
