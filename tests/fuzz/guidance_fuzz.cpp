@@ -11,26 +11,10 @@
 #include <cstring>
 
 #include "autopilot/absu_guidance.h"
+#include "tests/fuzz/fuzz_input.h"
 
-namespace {
-
-struct Reader {
-  const std::uint8_t* p;
-  std::size_t n;
-  bool take(void* out, std::size_t k) {
-    if (n < k) return false;
-    std::memcpy(out, p, k);
-    p += k;
-    n -= k;
-    return true;
-  }
-};
-
-void check(double v) {
-  if (!std::isfinite(v)) __builtin_trap();
-}
-
-}  // namespace
+using fuzz::check;
+using fuzz::Reader;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace autopilot;

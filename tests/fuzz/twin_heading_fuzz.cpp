@@ -9,26 +9,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tests/fuzz/fuzz_input.h"
 #include "twin/heading.h"
 #include "twin/nas1.h"
 
+using fuzz::check;
+using fuzz::Reader;
+
 namespace {
 
-struct Reader {
-  const std::uint8_t* p;
-  std::size_t n;
-  bool take(void* out, std::size_t k) {
-    if (n < k) return false;
-    std::memcpy(out, p, k);
-    p += k;
-    n -= k;
-    return true;
-  }
-};
-
-void check(double v) {
-  if (!std::isfinite(v)) __builtin_trap();
-}
 void check360(double v) {
   if (!(v >= 0.0 && v <= 360.0)) __builtin_trap();
 }
