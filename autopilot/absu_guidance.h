@@ -23,6 +23,7 @@
 
 #include "autopilot/absu.h"
 #include "autopilot/absu_laws.h"
+#include "autopilot/gyros.h"
 
 namespace autopilot {
 
@@ -67,15 +68,9 @@ struct GuidanceState {
   double flare_vs_filtered = 0.0;
   double sink_target = 0.0;
   double flare_cmd = 0.0;
-  // Flight director.
-  double roll_bar = 0.0;
-  double pitch_bar = 0.0;
-  int roll_bar_hidden = 1;
-  int pitch_bar_hidden = 1;
-  int course_flag = 1;
-  int glide_flag = 1;
-  double loc_index = 0.0;
-  double gs_index = 0.0;
+  // The flight director's bars, flags and indices the attitude indicators
+  // show; at their start values until the director fills them.
+  DirectorOutputs director{};
   // The navigation computer's values of the last frame.
   NvuCopy nvu{};
 };

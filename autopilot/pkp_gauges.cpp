@@ -4,6 +4,7 @@
 // speed pointer, the course, glide and gyro failure flags, and the slip ball.
 // Service 6 copies the gyro's readings; the element callbacks only scale.
 #include "autopilot/absu.h"
+#include "autopilot/absu_guidance.h"
 #include "autopilot/gyros.h"
 #include "frame/builder.h"
 #include "frame/exchanger.h"
@@ -21,7 +22,6 @@ constexpr frame::u32 kBallVar = 69;  // slip ball, -127..127, + right
 constexpr int kLeftFlagSlot = 41;    // 1 while the left gyro flag is hidden, 0 while shown
 
 // Inputs of systems that are not built yet, each at its owner's start value.
-DirectorOutputs director_outputs_not_built() { return {}; }  // guidance and flight director
 double speed_error_not_built() { return 0.0; }               // autothrottle: filtered speed error
 int director_test_not_built() { return 0; }  // autothrottle panel: director test flag
 
@@ -35,7 +35,7 @@ struct Shown {
 constinit Shown g_shown{};
 
 void refresh_shown() {
-  g_shown.director = director_outputs_not_built();
+  g_shown.director = guidance().director;
   g_shown.director_test = director_test_not_built();
   g_shown.at_active = autothrottle().at_active;
   g_shown.speed_error = speed_error_not_built();
