@@ -168,6 +168,18 @@ class SimRoot {
   bool temporary_ = false;
 };
 
+// Loads the one module a command works on; says why on standard error and
+// gives null when it cannot.
+const host::LoadedModule* load_one(host::Panel& panel, const std::string& modules,
+                                   const std::string& name) {
+  std::string why;
+  if (!panel.load(modules, name, &why)) {
+    std::cerr << why << "\n";
+    return nullptr;
+  }
+  return panel.module(name);
+}
+
 int info(const Args& a, const std::string& modules) {
   if (a.vars) {
     host::print_vars(std::cout, a.json);
@@ -179,12 +191,9 @@ int info(const Args& a, const std::string& modules) {
   }
   host::Host h;
   host::Panel panel(h);
-  std::string why;
-  if (!panel.load(modules, a.positional[0], &why)) {
-    std::cerr << why << "\n";
-    return 2;
-  }
-  const host::LoadedModule& m = *panel.module(a.positional[0]);
+  const host::LoadedModule* loaded = load_one(panel, modules, a.positional[0]);
+  if (loaded == nullptr) return 2;
+  const host::LoadedModule& m = *loaded;
   if (a.positional.size() == 1) {
     host::print_module(std::cout, m, a.json);
     return 0;
@@ -226,13 +235,11 @@ int art(const Args& a, const std::string& modules) {
   }
   host::Host h;
   host::Panel panel(h);
+  const host::LoadedModule* m = load_one(panel, modules, a.positional[0]);
+  if (m == nullptr) return 2;
   std::string why;
-  if (!panel.load(modules, a.positional[0], &why)) {
-    std::cerr << why << "\n";
-    return 2;
-  }
   host::art::Result result;
-  if (!host::art::generate(*panel.module(a.positional[0]), a.out, &result, &why)) {
+  if (!host::art::generate(*m, a.out, &result, &why)) {
     std::cerr << "gaugehost: " << why << "\n";
     return 2;
   }
