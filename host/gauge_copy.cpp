@@ -235,14 +235,16 @@ void GaugeCopy::evaluate_all(std::vector<Reading>& out) {
 }
 
 void GaugeCopy::append_calls(std::vector<ValueCall>& calls, std::vector<Reading>& out) {
+  const std::size_t first = calls.size();
   if (out.size() != elements_.size()) out.resize(elements_.size());
   for (const Valued& v : valued_) {
     Reading& r = out[v.index];
     r.count = v.count;
     for (std::uint32_t k = 0; k < v.count; ++k)
-      calls.push_back(
-          ValueCall{v.bytes + v.offset[k], reinterpret_cast<ElementHeader*>(v.bytes), &r.v[k]});
+      calls.push_back(ValueCall{v.bytes + v.offset[k], reinterpret_cast<ElementHeader*>(v.bytes),
+                                &r.v[k], nullptr});
   }
+  take_callbacks(calls.data() + first, calls.data() + calls.size());
 }
 
 std::string GaugeCopy::text(std::size_t i) const {

@@ -28,21 +28,27 @@ inline constexpr unsigned char kSimPattern = 0xA5;
 inline constexpr std::size_t kGuardBytes = 64;
 
 // One value callback of a copied element, ready to run: where the callback
-// sits in the copy (read at each call), the copy it is called with, and
-// where its value goes.
+// sits in the copy, the callback taken from there, the copy it is called
+// with, and where its value goes. The callback is taken when the copy takes
+// the module's fields (place and install), not at each call: a call whose
+// address waits on a load from the copy pays that load's latency on every
+// misprediction, a third of the full panel's frame.
 struct ValueCall {
   const unsigned char* slot;
   frame::ElementHeader* element;
   double* out;
+  frame::ElementCallback fn;
 };
+
+// Takes the callbacks of [first, last) from their copies again.
+inline void take_callbacks(ValueCall* first, ValueCall* last) {
+  for (; first != last; ++first) std::memcpy(&first->fn, first->slot, sizeof first->fn);
+}
 
 // Runs [first, last) in order; a null callback reads 0.
 inline void run_calls(const ValueCall* first, const ValueCall* last) {
-  for (; first != last; ++first) {
-    frame::ElementCallback f = nullptr;
-    std::memcpy(&f, first->slot, sizeof f);
-    *first->out = f != nullptr ? f(first->element) : 0.0;
-  }
+  for (; first != last; ++first)
+    *first->out = first->fn != nullptr ? first->fn(first->element) : 0.0;
 }
 
 class GaugeCopy {

@@ -145,6 +145,7 @@ void Panel::install(Placement& p) {
   service(p, frame::kPreInstall);
   if (p.copy->header()->install != nullptr) p.copy->header()->install(nullptr);
   p.copy->refresh(strict_);
+  take_callbacks(calls_.data() + p.first_call, calls_.data() + p.end_call);
 }
 
 bool Panel::start(std::string* error) {
