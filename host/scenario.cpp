@@ -1352,9 +1352,20 @@ bool Runner::bench() {
   if (panel_.state() == Panel::State::kKilled)
     return fail("the script killed the gauges; nothing left to time");
   if (!panel_.start(&why)) return fail(why);
+  // Each frame is timed too: on a shared machine the median and the fastest
+  // tenth show what a frame costs when nothing else took the processor.
+  std::vector<double> each;
+  each.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(opt_.bench_frames, 1u << 24)));
   const double cpu0 = platform::thread_cpu_seconds();
   const auto t0 = Clock::now();
-  if (!panel_.run_frames(opt_.bench_frames, &why)) return fail(why);
+  auto tf = t0;
+  for (std::uint64_t i = 0; i < opt_.bench_frames; ++i) {
+    if (!panel_.run_frames(1, &why)) return fail(why);
+    const auto now = Clock::now();
+    if (each.size() < each.capacity())
+      each.push_back(std::chrono::duration<double, std::micro>(now - tf).count());
+    tf = now;
+  }
   const auto t1 = Clock::now();
   const double cpu_us =
       (platform::thread_cpu_seconds() - cpu0) * 1e6 / static_cast<double>(opt_.bench_frames);
@@ -1374,6 +1385,15 @@ bool Runner::bench() {
                               static_cast<unsigned long long>(opt_.bench_frames));
   // The wall figure counts the time the machine gave to other work.
   out << frame::format_string("frame cpu    %.3f us\n", cpu_us);
+  if (!each.empty()) {
+    const auto at = [&](std::size_t k) {
+      std::nth_element(each.begin(), each.begin() + static_cast<std::ptrdiff_t>(k), each.end());
+      return each[k];
+    };
+    const double median = at(each.size() / 2);
+    out << frame::format_string("frame median %.3f us, fastest tenth below %.3f us\n", median,
+                                at(each.size() / 10));
+  }
   if (opt_.bench_per_gauge) return bench_per_gauge();
   return true;
 }
