@@ -101,6 +101,17 @@ void Panel::service(Placement& p, frame::i32 code) {
   if (h->callback != nullptr) h->callback(h, code, 0);
 }
 
+void Panel::frame_services(Placement& p) {
+  if (p.callback != nullptr) p.callback(p.copy->header(), frame::kPreUpdate, 0);
+  if (p.update != nullptr) p.update();
+}
+
+void Panel::take_routines(Placement& p) {
+  p.callback = p.copy->header()->callback;
+  p.update = p.copy->header()->update;
+  take_callbacks(calls_.data() + p.first_call, calls_.data() + p.end_call);
+}
+
 GaugeCopy& Panel::view(GaugeModel& gauge) {
   for (Placement& p : placements_)
     if (p.gauge == &gauge) return *p.copy;
@@ -129,6 +140,7 @@ bool Panel::place(GaugeModel& gauge, std::string* error) {
   p.first_call = calls_.size();
   p.copy->append_calls(calls_, gauge.readings);
   p.end_call = calls_.size();
+  take_routines(p);
   if (state_ == State::kStarted) start_one(p);
   return sound(error);
 }
@@ -145,7 +157,7 @@ void Panel::install(Placement& p) {
   service(p, frame::kPreInstall);
   if (p.copy->header()->install != nullptr) p.copy->header()->install(nullptr);
   p.copy->refresh(strict_);
-  take_callbacks(calls_.data() + p.first_call, calls_.data() + p.end_call);
+  take_routines(p);
 }
 
 bool Panel::start(std::string* error) {
@@ -184,8 +196,7 @@ void Panel::one_frame() {
   ++epoch_;
   for (Placement& p : placements_) {
     refresh(*p.copy);
-    service(p, frame::kPreUpdate);
-    if (p.copy->header()->update != nullptr) p.copy->header()->update();
+    frame_services(p);
     run_calls(calls_.data() + p.first_call, calls_.data() + p.end_call);
     p.gauge->epoch = epoch_;
     if (checking_) check(p);
@@ -230,8 +241,7 @@ void Panel::timed_frame() {
   for (Placement& p : placements_) {
     t0 = t1;
     refresh(*p.copy);
-    service(p, frame::kPreUpdate);
-    if (p.copy->header()->update != nullptr) p.copy->header()->update();
+    frame_services(p);
     t1 = Clock::now();
     p.service6 += t1 - t0;
     t0 = t1;

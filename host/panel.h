@@ -124,6 +124,10 @@ class Panel {
     std::unique_ptr<GaugeCopy> copy;
     bool started;
     std::size_t first_call = 0, end_call = 0;  // its value calls in calls_
+    // The gauge callback and update routine of the copy, taken with its
+    // value calls (see ValueCall) for the frame's calls.
+    frame::GaugeCallback callback = nullptr;
+    frame::GaugeRoutine update = nullptr;
     std::chrono::nanoseconds service6{0};
     std::chrono::nanoseconds elements{0};
   };
@@ -133,6 +137,11 @@ class Panel {
   // slot of the table that has no service.
   bool sound(std::string* error) const;
   static void service(Placement& p, frame::i32 code);
+  // Service 6 and the update routine, through the routines taken at install.
+  static void frame_services(Placement& p);
+  // The copy's routines and value callbacks, after the copy took the
+  // module's fields.
+  void take_routines(Placement& p);
   // The copy a gauge's readings come from: its first placement's, else one
   // of its own.
   GaugeCopy& view(GaugeModel& gauge);
