@@ -55,9 +55,8 @@ double call(const ValueFn& f) { return f ? f() : 0.0; }
   return v;
 }
 
-// Every element callback is one of a pool of trampolines: slot I calls the
-// closure bound to it (a value of the element), or, without one, formats
-// the element's text. The closure lives in the slot itself, beside what the
+// Each value of an element has a slot: slot I calls the closure bound to it,
+// or, without one, formats the element's text. The closure lives in the slot itself, beside what the
 // call needs, so that a call touches one line of the table rather than the
 // element's whole description: the host makes about a thousand of these
 // calls a frame. The table is plain storage (each closure constructed and
@@ -73,8 +72,21 @@ struct alignas(64) ElemSlot {
 static_assert(std::is_trivially_destructible_v<ElemSlot>);
 ElemSlot g_elem_slots[kElementSlots];
 
+// Every element of a module shares three callbacks (its first, second and
+// third value; a text is a first value) and finds its slots through its
+// failure list: each element points at a list of its own, a lone closing
+// record in `g_elem_tags`, whose index is the element's first slot. The list
+// pointer is the module's field, so the host's copies carry it as they carry
+// the callbacks, and a list that closes at once is no failure. One callback
+// for all elements is a call the processor predicts: a thousand distinct
+// ones a frame, each mispredicted, cost a fifth of the panel's frame.
+FailureRecord g_elem_tags[kElementSlots];
+// The slots of an element's second and third values, by its first slot.
+std::array<std::uint16_t, 2> g_elem_more[kElementSlots];
+
 void release_elem_slot(ElemSlot& s) {
   if (s.has_fn) s.fn().~ValueFn();
+  g_elem_more[&s - g_elem_slots] = {Elem::kNoSlot, Elem::kNoSlot};
   s.has_fn = false;
   s.hidden = false;
   s.ctx = nullptr;
@@ -89,10 +101,8 @@ void hand_on_hidden(bool hidden, ElementHeader* e) {
   if (((e->draw_flags & kHideBit) != 0) != hidden) e->draw_flags ^= kHideBit;
 }
 
-// The work of every element trampoline, shared: the host calls about a
-// thousand element callbacks a frame, and a private copy of this code in
-// each trampoline would not stay in the instruction cache.
-[[gnu::noinline]] double elem_call(ElementHeader* e, std::size_t i) {
+double elem_call(ElementHeader* e, std::size_t i) {
+  if (i >= kElementSlots) return 0.0;
   ElemSlot& s = g_elem_slots[i];
   if (!s.ctx) return 0.0;
   const double v = s.has_fn ? call(s.fn()) : run_text(*s.ctx, e);
@@ -100,9 +110,19 @@ void hand_on_hidden(bool hidden, ElementHeader* e) {
   return v;
 }
 
-template <std::size_t I>
-double GAU_CALL elem_trampoline(ElementHeader* e) {
-  return elem_call(e, I);
+std::size_t tag_of(const ElementHeader* e) {
+  if (e == nullptr) return kElementSlots;
+  const auto p = reinterpret_cast<std::uintptr_t>(e->failures);
+  const auto base = reinterpret_cast<std::uintptr_t>(&g_elem_tags[0]);
+  if (p < base || (p - base) % sizeof(FailureRecord) != 0) return kElementSlots;
+  return (p - base) / sizeof(FailureRecord);
+}
+
+template <int W>
+double GAU_CALL elem_value(ElementHeader* e) {
+  const std::size_t tag = tag_of(e);
+  if (tag >= kElementSlots || g_elem_slots[tag].ctx == nullptr) return 0.0;
+  return elem_call(e, W == 0 ? tag : g_elem_more[tag][W - 1]);
 }
 
 // Mouse handlers are given only the point and the flags, so each child area
@@ -133,10 +153,6 @@ const char* GAU_CALL tip_string(double, i32, const char*, ModuleVar*, GaugeHeade
 }
 
 template <std::size_t... I>
-constexpr std::array<ElementCallback, sizeof...(I)> make_elem_pool(std::index_sequence<I...>) {
-  return {&elem_trampoline<I>...};
-}
-template <std::size_t... I>
 constexpr std::array<MouseHandler, sizeof...(I)> make_area_pool(std::index_sequence<I...>) {
   return {&trampoline<I>...};
 }
@@ -145,7 +161,6 @@ constexpr auto make_tip_pool(std::index_sequence<I...>) {
   return std::pair{std::array<TooltipNumberFn, sizeof...(I)>{&tip_number<I>...},
                    std::array<TooltipStringFn, sizeof...(I)>{&tip_string<I>...}};
 }
-constexpr auto kElemTrampolines = make_elem_pool(std::make_index_sequence<kElementSlots>{});
 constexpr auto kTrampolines = make_area_pool(std::make_index_sequence<kAreaSlots>{});
 constexpr auto kTipTrampolines = make_tip_pool(std::make_index_sequence<kTooltipSlots>{});
 
@@ -964,7 +979,19 @@ ElementCallback Module::take_element_slot(GaugeDef::ElemCtx* ctx, int which) {
         }
       }
       elem_slots_.push_back(s);
-      return kElemTrampolines[s];
+      // The first slot is the element's tag; a second or third value is
+      // found from it.
+      const std::uint16_t first = ctx->slot_ids[0];
+      g_elem_more[s] = {Elem::kNoSlot, Elem::kNoSlot};
+      if (first == s) {
+        if (ctx->record != nullptr) ctx->record->failures = &g_elem_tags[s];
+        return which == 2 ? elem_value<2> : which == 1 ? elem_value<1> : elem_value<0>;
+      }
+      if (which == 1 || which == 2) {
+        g_elem_more[first][static_cast<std::size_t>(which - 1)] = static_cast<std::uint16_t>(s);
+        return which == 2 ? elem_value<2> : elem_value<1>;
+      }
+      return nullptr;
     }
   }
   if (elem_slots_full_++ == 0) errors_.push_back("out of element-callback slots");

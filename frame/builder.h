@@ -6,9 +6,10 @@
 //
 // Record callbacks are plain function pointers that never rely on the address
 // of the record they are handed, nor on bytes around it: the host may hand a
-// copy. A gauge callback finds its gauge through the header's user_data;
-// element callbacks, mouse handlers and tooltip-argument callbacks are each
-// one of a pool of small trampolines, bound to one closure.
+// copy. A gauge callback finds its gauge through the header's user_data, an
+// element callback its element through the element's own failure list (a
+// field the host copies); mouse handlers and tooltip-argument callbacks are
+// each one of a pool of small trampolines, bound to one closure.
 #pragma once
 
 #include <array>
@@ -335,8 +336,8 @@ inline constexpr std::size_t kMaxVarText = 63;
 // pointer all read as empty; at most kMaxVarText characters are read.
 std::string_view read_text_var(ModuleVar& v);
 
-// How many trampolines of each kind the modules of one process may use:
-// mouse areas, element callbacks (one per value of an element), tooltip
+// How many slots of each kind the modules of one process may use: mouse
+// areas, element callbacks (one per value of an element), tooltip
 // arguments.
 inline constexpr std::size_t kAreaSlots = 1024;
 inline constexpr std::size_t kElementSlots = 2048;

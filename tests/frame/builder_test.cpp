@@ -147,14 +147,15 @@ TEST(Module, GenericRoutinesForwardTheFirstGaugesFirstElement) {
 
 // The host may hand a callback its own copy of a record, with anything in
 // the fields the module did not set and behind the record. Each callback
-// must find its closure from the callback address alone.
+// must find its closure from the module's own fields alone (the callback
+// and the failure list), whatever the others hold.
 double call_in_copy(std::vector<unsigned char>& copy, std::size_t callback_offset) {
   ElementCallback fn = nullptr;
   std::memcpy(&fn, copy.data() + callback_offset, sizeof fn);
   return fn(reinterpret_cast<ElementHeader*>(copy.data()));
 }
 
-TEST(Module, ElementCallbacksNeedOnlyTheirOwnAddress) {
+TEST(Module, ElementCallbacksNeedOnlyTheModulesFields) {
   TestModule m({{"g", 80}});
   GaugeDef& g = m.gauge("g");
   Elem needle = g.needle("n", "", [] { return 1.5; });
@@ -183,10 +184,18 @@ TEST(Module, ElementCallbacksNeedOnlyTheirOwnAddress) {
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> copy(c.size + 64, 0xA5);
-    std::memcpy(copy.data() + c.offset,
-                reinterpret_cast<const unsigned char*>(c.e.record()) + c.offset,
-                sizeof(ElementCallback));
+    const auto* rec = reinterpret_cast<const unsigned char*>(c.e.record());
+    std::memcpy(copy.data() + c.offset, rec + c.offset, sizeof(ElementCallback));
+    constexpr std::size_t kList = offsetof(ElementHeader, failures);
+    std::memcpy(copy.data() + kList, rec + kList, sizeof(FailureRecord*));
     EXPECT_EQ(call_in_copy(copy, c.offset), c.expected) << c.offset;
+    // Each element's list closes at once: no failure for the simulator.
+    EXPECT_EQ(c.e.record()->failures->key, 0);
+    // A copy whose list is not the module's reads 0 (the pattern, or null).
+    for (int fill : {0xA5, 0x00}) {
+      std::memset(copy.data() + kList, fill, sizeof(FailureRecord*));
+      EXPECT_EQ(call_in_copy(copy, c.offset), 0.0) << c.offset;
+    }
   }
 }
 
