@@ -67,6 +67,12 @@ set_tests_properties(scenario/examples/autopilot-stab.gh PROPERTIES LABELS scena
 gau_unit_test(guidance_tests ${PROJECT_SOURCE_DIR}/tests/autopilot/guidance_test.cpp
   ${PROJECT_SOURCE_DIR}/autopilot/absu_guidance.cpp ${PROJECT_SOURCE_DIR}/radio/baro.cpp)
 
+# Micro-benchmark of one frame of the guidance steps (built, not run by CTest).
+add_executable(guidance_bench ${PROJECT_SOURCE_DIR}/tests/bench/guidance_bench.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/absu_guidance.cpp)
+target_link_libraries(guidance_bench PRIVATE frame platform gau_warnings benchmark::benchmark)
+target_include_directories(guidance_bench PRIVATE ${PROJECT_SOURCE_DIR})
+
 # The guidance examples on the dynamics, plotted.
 foreach(example ap-heading ap-vor ap-localizer)
   add_test(NAME scenario/examples/${example}.gh

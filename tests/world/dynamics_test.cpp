@@ -322,6 +322,32 @@ TEST(Dynamics, TwinCruisesAt400To450KmhAt3000Metres) {
   EXPECT_LE(tas, 450.0);
 }
 
+// The airliner cruises clean around Mach 0.8 at 9000 m: the fastest level
+// flight its thrust holds there, the lapse with density and Mach against
+// the drag; 800 km/h true trims with thrust to spare and is held.
+TEST(Dynamics, AirlinerCruisesAroundMach08At9000Metres) {
+  Flight f;
+  f.start("type airliner alt 9000 heading 0 tas 800");
+  const double fastest = full_thrust_limit(f, "tas", "vs 0", 500.0, 1100.0);
+  f.aircraft("tas " + std::to_string(fastest) + " vs 0");
+  std::string why;
+  ASSERT_TRUE(f.trim(&why)) << why;
+  const double mach = f.w(WorldKey::kMach);
+  std::printf("airliner level at full thrust, 9000 m: %.0f km/h TAS, Mach %.3f\n", fastest, mach);
+  EXPECT_GE(mach, 0.78);
+  EXPECT_LE(mach, 0.86);
+
+  f.aircraft("tas 800 vs 0");
+  ASSERT_TRUE(f.trim(&why)) << why;
+  const double lever = f.world.controls().lever[0];
+  std::printf("airliner at 800 km/h TAS, 9000 m: lever %.3f\n", lever);
+  EXPECT_LT(lever, 0.9);
+  const double alt = f.w(WorldKey::kAlt);
+  f.run(60.0);
+  EXPECT_NEAR(f.w(WorldKey::kTas), 800.0, 8.0);
+  EXPECT_NEAR(f.w(WorldKey::kAlt), alt, 30.0);
+}
+
 TEST(Dynamics, StallSpeedsCleanAndWithFullFlaps) {
   struct Case {
     const char* type;
