@@ -41,7 +41,6 @@ constexpr frame::u32 kStabTrimVar = 783;
 constexpr frame::u32 kAoaVar = 789;
 constexpr int kTurnSlot = 60;
 
-
 double setting_or_zero(double kmh) { return frame::finite_or(kmh, 0.0); }
 
 void auasp_frame() {
