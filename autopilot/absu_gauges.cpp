@@ -301,6 +301,8 @@ void absu_frame() {
   pilot_inputs_step(laws(), gains(), g_law_in);
   // Key channels, then the disconnect and fallback rules.
   set_pnp_mode(key_channels_step(g_absu, g_glide, g_in));
+  // The booster-3 flag kept with the saved flight falls with the power.
+  if (g_in.power < g_absu.power_prev) frame::systems().positions.azs_bustery_3_flag = 0;
   mode_rules_step(g_absu, g_at, g_warn, g_servo, g_frame, g_in);
   // The gyros before the laws: a pitch loop flying the attitude of the
   // frame before diverges at 18 fps.

@@ -48,6 +48,7 @@ inline constexpr u32 kTick = 1;          // 18 Hz tick count
 inline constexpr u32 kClockHour = 3;     // simulated clock
 inline constexpr u32 kClockMinute = 4;
 inline constexpr u32 kClockSecond = 5;
+inline constexpr u32 kPanelLights = 10;  // panel lights on
 inline constexpr u32 kPitotHeat = 13;   // pitot heat on
 inline constexpr u32 kSimRate = 336;     // simulation rate
 inline constexpr u32 kTimeCounter = 557; // simulated seconds
@@ -127,6 +128,13 @@ inline constexpr u32 kAileronTrim = 785;
 inline constexpr u32 kRudderTrim = 787;
 inline constexpr u32 kParkingBrake = 868;
 inline constexpr u32 kFlapAngle = 907;
+// Lights, angle of attack and load factor.
+inline constexpr u32 kLoadFactor = 351;
+inline constexpr u32 kBeaconLight = 368;
+inline constexpr u32 kTaxiLights = 369;
+inline constexpr u32 kNavLights = 619;
+inline constexpr u32 kWingLight = 620;
+inline constexpr u32 kAngleOfAttack = 789;
 }  // namespace var
 
 class VarTable {

@@ -19,6 +19,23 @@ namespace {
 
 using namespace world_math;
 
+// The light tokens, in the order of their toggle events (world_model.h).
+constexpr u32 kLightTokens[] = {var::kPanelLights, var::kBeaconLight, var::kTaxiLights,
+                                var::kNavLights, var::kWingLight};
+std::size_t light_index(u32 event_id) {
+  switch (event_id) {
+    case event::kPanelLightsToggle: return 0;
+    case event::kBeaconToggle: return 1;
+    case event::kTaxiLightsToggle: return 2;
+    case event::kNavLightsToggle: return 3;
+    default: return 4;  // kWingLightToggle
+  }
+}
+
+// Load factor: 620 per g, at most 4 g; bank beyond acos(1/4) gives 4 g.
+constexpr double kLoadFactorUnits = 620.0;
+constexpr double kMaxLoadFactor = 4.0;
+constexpr double kMinCosBank = 1.0 / kMaxLoadFactor;
 
 struct KeyInfo {
   const char* name;
@@ -704,6 +721,15 @@ void WorldModel::on_key_event(u32 id, u32 value, VarTable& vars) {
       pitot_heat_ = !pitot_heat_;
       vars.set(var::kPitotHeat, pitot_heat_ ? 1.0 : 0.0);
       break;
+    case event::kPanelLightsToggle:
+    case event::kBeaconToggle:
+    case event::kTaxiLightsToggle:
+    case event::kNavLightsToggle:
+    case event::kWingLightToggle: {
+      const std::size_t n = light_index(id);
+      lights_[n] = !lights_[n];
+      break;
+    }
     case event::kAltimeterUp:
     case event::kAltimeterDown: {
       const double step = id == event::kAltimeterUp ? kAltimeterStep : -kAltimeterStep;
@@ -1197,6 +1223,8 @@ void WorldModel::publish(VarTable& vars) const {
   vars.set(var::kMarker, marker_state(stations_, position()));
   vars.set(var::kCom1Frequency, enc::com_bcd16(com_khz_[0]));
   vars.set(var::kPitotHeat, pitot_heat_ ? 1.0 : 0.0);
+  for (std::size_t n = 0; n < lights_.size(); ++n)
+    vars.set(kLightTokens[n], lights_[n] ? 1.0 : 0.0);
   vars.set(var::kCom2Frequency, enc::com_bcd16(com_khz_[1]));
   vars.set(var::kTransponder,
            frame::bcd16_encode(xpdr_[0] * 1000 + xpdr_[1] * 100 + xpdr_[2] * 10 + xpdr_[3]));
@@ -1210,6 +1238,16 @@ void WorldModel::publish(VarTable& vars) const {
   }
   vars.set(var::kSlipBall, ball);
   vars.set(var::kHeadingRate, turn_rate_ * 128.0);
+  // Angle of attack and load factor: the flight model's, or in kinematics
+  // the pitch above the path and the coordinated turn's 1 / cos(bank).
+  double g = 1.0 / std::max(std::cos(rad(bank_)), kMinCosBank);
+  double aoa = rad(above_path_);
+  if (dynamics_) {
+    g = std::clamp(outputs_.nz, -kMaxLoadFactor, kMaxLoadFactor);
+    aoa = outputs_.alpha;
+  }
+  vars.set(var::kLoadFactor, std::min(g, kMaxLoadFactor) * kLoadFactorUnits);
+  vars.set(var::kAngleOfAttack, aoa);
   vars.set(var::kVerticalSpeedFps, vs_ / enc::kMetresPerFoot);
 }
 

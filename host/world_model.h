@@ -124,6 +124,13 @@ inline constexpr u32 kAltimeterSetting = 66040;  // value 16 x hPa
 inline constexpr u32 kAltimeterUp = 65883;       // + kAltimeterStep
 inline constexpr u32 kAltimeterDown = 65884;
 inline constexpr u32 kPitotHeatToggle = 65858;
+// Lights, each toggling its token: panel (10), beacon (368), taxi (369),
+// nav (619), wing (620).
+inline constexpr u32 kPanelLightsToggle = 65750;
+inline constexpr u32 kBeaconToggle = 66239;
+inline constexpr u32 kTaxiLightsToggle = 66240;
+inline constexpr u32 kNavLightsToggle = 66379;
+inline constexpr u32 kWingLightToggle = 66376;
 // COM radios: whole MHz (118..136, wrapping) and the fraction (25 kHz
 // channels, wrapping inside the MHz without carry), down and up.
 inline constexpr u32 kCom1WholeDown = 65636;
@@ -317,6 +324,8 @@ class WorldModel final : public World {
   std::array<double, 2> nav_obs_{0.0, 0.0};
   std::array<std::uint32_t, 2> com_khz_{122800, 121500};
   bool pitot_heat_ = false;
+  // Lights by token, in the order of the toggle events above.
+  std::array<bool, 5> lights_{};
   std::array<std::uint32_t, 4> xpdr_{1, 2, 0, 0};  // octal digits, thousands first
   std::array<std::uint32_t, 2> adf_tenths_{0, 0};  // 0.1 kHz; 0 untuned
   std::array<AdfSignal, 2> adf_{};

@@ -14,6 +14,7 @@
 #include "frame/names.h"
 #include "frame/patterns.h"
 #include "systems/state.h"
+#include "systems/lights.h"
 #include "nav/nvu.h"
 #include "nav/tks.h"
 
@@ -112,7 +113,7 @@ TksForeign foreign_values() {
   const NvuState& nvu_state = nvu();
   f.nvu_zpu = nvu_state.active_zpu;  // navigation computer: active leg's desired track
   f.nvu_z = nvu_state.active_z;      // navigation computer: active leg's Z
-  f.gear_lever = 1;         // gear lever GearKran, not built
+  f.gear_lever = systems::gear_lever_picture();
   f.ap_not_ready = autopilot::absu_warnings().takeoff_config;  // takeoff configuration lamp
   f.nvu_leg_warning = nvu_leg_warning(nvu_state);  // navigation computer: counting x warn_on
   f.rv1_decision_height = rv1_decision_height();

@@ -23,6 +23,8 @@
 #include "input/joy.h"
 #include "input/joy_panel.h"
 #include "sound/sound.h"
+#include "systems/instruments.h"
+#include "systems/lights.h"
 
 namespace {
 
@@ -270,6 +272,8 @@ void define_all(Module& m) {
   sound::define_sound(m);
   autopilot::define_absu(m);
   autopilot::define_attitude_indicators(m);
+  ::systems::define_lights(m);
+  ::systems::define_instruments(m);
 }
 
 }  // namespace

@@ -100,11 +100,7 @@ constexpr ToggleRow kToggles[] = {
      "Electrical Altimeter Power"},
     {"AZS_EUP", "azs_eup", &Positions::azs_eup, &UnitPower::eup_power, "Turn Coordinator Power"},
     {"AZS_AGR", "azs_agr", &Positions::azs_agr, nullptr, nullptr},
-    // Lights acting on the simulator
-    {"AZS_ANO", "azs_ano", &Positions::azs_ano, nullptr, "NAV Lights"},
-    {"AZS_Problesk", "azs_problesk", &Positions::azs_problesk, nullptr, "Beacon Lights"},
-    {"AZS_PITO", "azs_pito", &Positions::azs_pito, nullptr, "Pitot Heat Switch"},
-    {"AZS_PanelLight", "azs_panellight", &Positions::azs_panellight, nullptr, "Panel Lights"},
+    // The lights acting on the simulator: systems/light_gauges.cpp
     // Sound, cabin signs, fans, intercom and recorder breakers
     {"AZS_Sirena", "azs_sirena", &Positions::azs_sirena, nullptr, "Sound 2"},
     {"AZS_Dinamik", "azs_dinamik", &Positions::azs_dinamik, nullptr, "Sound 1"},
@@ -122,9 +118,8 @@ constexpr ToggleRow kToggles[] = {
 
 // Toggles whose art has three pictures: the icon shows 2 x position.
 constexpr ToggleRow kThreePictureToggles[] = {
-    {"AZS_FARY_Kr", "azs_fary_kr", &Positions::azs_fary_kr, nullptr,
-     "Landing Lights Position Switch"},
-    {"AZS_FARY_F", "azs_fary_f", &Positions::azs_fary_f, nullptr, "Landing Lights Position Switch"},
+    // AZS_FARY_Kr and AZS_FARY_F, which also tell the simulator:
+    // systems/light_gauges.cpp
     {"AZS_FARY_Pol", "azs_fary_pol", &Positions::azs_fary_pol, nullptr, nullptr},
     {"AZS_RSBN_VKL", "azs_rsbn_vkl", &Positions::azs_rsbn_vkl, nullptr, "RSBN Master Power"},
     {"AZS_RSBN_Opozn", "azs_rsbn_opozn", &Positions::azs_rsbn_opozn, nullptr,

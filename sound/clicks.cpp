@@ -11,6 +11,7 @@
 #include "radio/adf.h"
 #include "radio/radio_sys.h"
 #include "radio/rsbn.h"
+#include "systems/instruments.h"
 #include "systems/state.h"
 
 namespace sound {
@@ -25,15 +26,11 @@ ClickMember member(ClickGroup g, const char* owner, const char* label, const T& 
 }
 
 constinit const AtPultPositions kAtPultStart{};
-constinit const RmiPositions kIkuStart{};
-constinit const RmiPositions kIku2pStart{};
 constinit const MsrpPultPositions kMsrpPultStart{};
 
 }  // namespace
 
 const AtPultPositions& at_pult_positions() { return kAtPultStart; }
-const RmiPositions& iku_positions() { return kIkuStart; }
-const RmiPositions& iku_2p_positions() { return kIku2pStart; }
 const MsrpPultPositions& msrp_pult_positions() { return kMsrpPultStart; }
 
 std::span<const ClickMember> click_members() {
@@ -48,8 +45,8 @@ std::span<const ClickMember> click_members() {
   const radio::RsbnState& rsbn = radio::rsbn();
   const autopilot::AbsuState& absu = autopilot::absu();
   const AtPultPositions& at = at_pult_positions();
-  const RmiPositions& iku = iku_positions();
-  const RmiPositions& iku2 = iku_2p_positions();
+  const systems::Rmi& iku = systems::instruments().iku;
+  const systems::Rmi& iku2 = systems::instruments().iku_2p;
   const MsrpPultPositions& msrp = msrp_pult_positions();
   static const ClickMember table[] = {
       // Latched toggles and breakers.
@@ -172,12 +169,12 @@ std::span<const ClickMember> click_members() {
       member(kRotary, "ABSU_Pult", "course_source", absu.course_source),
       member(kRotary, "RSBN_Pult", "channel_tens", rsbn.channel_tens),
       member(kRotary, "RSBN_Pult", "channel_units", rsbn.channel_units),
-      member(kRotary, "IKU_2P", "source_1", iku2.source_1),
-      member(kRotary, "IKU_2P", "source_2", iku2.source_2),
+      member(kRotary, "IKU_2P", "rmi2p_source_1", iku2.source_1),
+      member(kRotary, "IKU_2P", "rmi2p_source_2", iku2.source_2),
       member(kRotary, "PNP_right", "mode_selector", nav::pnp_right().mode_selector),
       member(kRotary, "NVU_V52_Dop_Pult", "counter_select", nvu.counter_select),
-      member(kRotary, "IKU", "source_1", iku.source_1),
-      member(kRotary, "IKU", "source_2", iku.source_2),
+      member(kRotary, "IKU", "rmi_source_1", iku.source_1),
+      member(kRotary, "IKU", "rmi_source_2", iku.source_2),
       member(kRotary, "ARK15_2_Pult", "adf_power_switch", adf2.adf_power_switch),
       member(kRotary, "ARK15_1_Pult", "adf_power_switch", adf1.adf_power_switch),
   };
