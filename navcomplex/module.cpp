@@ -19,6 +19,7 @@
 #include "autopilot/radio_altimeter.h"
 #include "autopilot/absu.h"
 #include "autopilot/gyros.h"
+#include "autopilot/coefficients.h"
 #include "nav/route_editor.h"
 #include "input/joy.h"
 #include "input/joy_panel.h"
@@ -270,6 +271,7 @@ void define_all(Module& m) {
   sound::define_sound(m);
   autopilot::define_absu(m);
   autopilot::define_attitude_indicators(m);
+  autopilot::define_coefficient_panel(m);
 }
 
 }  // namespace
