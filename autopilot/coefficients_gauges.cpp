@@ -41,15 +41,21 @@ void coefficients_end_of_frame() { coef_end_of_frame(g_coef, gains()); }
 void define_coefficient_panel(frame::Module& m) {
   CoefState& s = g_coef;
   GaugeDef& g = m.gauge("AP_Service");
+  // The selected row's label with the row's arrows.
+  g.begin_control();
   g.text("label", static_cast<u32>(kCoefLabelChars), [&s](char* buf, std::size_t cap) {
     frame::format_text(buf, cap, "%s", s.label.data());
     return double{1.0} * s.row;
   });
-  button(g, "close", [](u32) { frame::host().trigger_key_event(kCloseWindowEvent, kServiceWindow); });
-  g.begin_control();
   frame::step_areas(g, "row", kArrow, [&s](int dir, u32) { coef_row_step(s, dir); });
-  button(g, "load", [&s](u32) { s.reload_request = 1; });
-  button(g, "save", [&s](u32) { s.save_request = 1; });
+  button(g, "close", [](u32) { frame::host().trigger_key_event(kCloseWindowEvent, kServiceWindow); });
+  // The file's buttons, each with its lamp.
+  g.begin_control();
+  g.icon("lamp_load", 1, [&s] { return lamp(s.load_lamp); });
+  g.area("load", frame::AreaOptions{}, [&s](u32) { s.reload_request = 1; });
+  g.begin_control();
+  g.icon("lamp_save", 1, [&s] { return lamp(s.save_lamp); });
+  g.area("save", frame::AreaOptions{}, [&s](u32) { s.save_request = 1; });
   for (int c = 0; c < kCoefColumns; ++c) {
     const std::string field = "entry" + std::to_string(c);
     // A value that is no number shows 0 (the display's value stays finite).
@@ -58,9 +64,6 @@ void define_coefficient_panel(frame::Module& m) {
     frame::step_areas(g, field, kArrow | frame::kMouseRight,
                       [&s, c](int dir, u32 flags) { coef_entry_step(s, c, dir, flags); });
   }
-  g.begin_control();
-  g.icon("lamp_load", 1, [&s] { return lamp(s.load_lamp); });
-  g.icon("lamp_save", 1, [&s] { return lamp(s.save_lamp); });
   g.every_frame([&s] { coef_panel_frame(s); });
 
   GaugeDef& icon = m.gauge("AP_Service_Icon");
