@@ -192,6 +192,9 @@ TEST(CoefficientPanel, EntrySteps) {
     s.row = 3;
     s.table[coef_index(3, 2)] = c.start;
     s.apply = 0;
+    if (c.start == 2.7) {
+      EXPECT_EQ(shown(s, 2), "    2") << "the integer part, right-aligned";
+    }
     coef_entry_step(s, 2, c.dir, c.flags);
     const double v = s.table[coef_index(3, 2)];
     EXPECT_EQ(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint64_t>(c.after));
@@ -263,6 +266,13 @@ TEST_F(CoefFile, NoFileStartsFromTheLiveGainsAndSavesThem) {
   EXPECT_EQ(saved_at(408), 5.0);
   EXPECT_EQ(saved_at(440), 120.0);
   EXPECT_EQ(saved_at(448), -20.0);
+  std::set<std::size_t> mapped;
+  for (const CoefMapping& m : coef_mappings()) mapped.insert(coef_index(m.row, m.column));
+  for (std::size_t i = 0; i < kCoefEntries; ++i) {
+    if (mapped.count(i) == 0) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(saved_at(i * 8)), 0u) << "unmapped entry " << i;
+    }
+  }
   for (int k = 0; k < 17; ++k) coef_panel_frame(s);
   EXPECT_EQ(s.save_lamp, 0);
 
