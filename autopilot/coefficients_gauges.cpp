@@ -1,5 +1,6 @@
 // The service panel AP_Service (window 12800) over the coefficient table,
 // its icon AP_Service_Icon, and ABSU_sys's two places for the file.
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -8,7 +9,6 @@
 #include "frame/host.h"
 #include "frame/numeric.h"
 #include "frame/patterns.h"
-#include "frame/text.h"
 
 namespace autopilot {
 
@@ -44,7 +44,10 @@ void define_coefficient_panel(frame::Module& m) {
   // The selected row's label with the row's arrows.
   g.begin_control();
   g.text("label", static_cast<u32>(kCoefLabelChars), [&s](char* buf, std::size_t cap) {
-    frame::format_text(buf, cap, "%s", s.label.data());
+    // The buffer holds a terminated label already: a bounded copy each frame.
+    const std::size_t n = strnlen(s.label.data(), cap < kCoefLabelChars ? cap : kCoefLabelChars);
+    std::memcpy(buf, s.label.data(), n);
+    buf[n] = '\0';
     return double{1.0} * s.row;
   });
   frame::step_areas(g, "row", kArrow, [&s](int dir, u32) { coef_row_step(s, dir); });
