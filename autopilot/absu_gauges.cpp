@@ -8,6 +8,7 @@
 #include "autopilot/absu.h"
 #include "autopilot/absu_guidance.h"
 #include "autopilot/absu_laws.h"
+#include "autopilot/coefficients.h"
 #include "autopilot/gyros.h"
 #include "autopilot/radio_altimeter.h"
 #include "frame/builder.h"
@@ -100,7 +101,6 @@ void glideslope_not_built() {}
 void flare_not_built() {}
 void flight_director_not_built() {}
 void autothrottle_rest_not_built() {}
-void coefficient_reload_not_built() {}
 
 double kept(double v, double prev) { return frame::finite_or(v, prev); }
 
@@ -322,7 +322,7 @@ void absu_frame() {
   autothrottle_rest_not_built();
   warnings_step(g_warn, g_absu, g_at, g_frame, g_in);
   alarms_step(g_absu);
-  coefficient_reload_not_built();
+  coefficients_end_of_frame();
   guidance_end_of_frame();
 
   const int windows = panel_auto_step(g_absu);
@@ -499,6 +499,7 @@ void define_system(frame::Module& m) {
   g.on(frame::kConnectWindow, [] {
     g_absu.panel_auto_frames = frame::systems().config.panel_auto == 1 ? kAutoOpenFrames : 0;
     gyros_seed(g_gyros, frame::read_var(kTickVar));
+    coefficients_start();
   });
 }
 

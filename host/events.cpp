@@ -45,6 +45,10 @@ void Windows::toggle(std::uint32_t id) {
   if (log_.size() < KeyLog::kMaxKept) log_.push_back(Toggle{id, now_open});
 }
 
+void Windows::set(std::uint32_t id, bool open_it) {
+  if (open(id) != open_it) toggle(id);
+}
+
 bool Windows::open(std::uint32_t id) const {
   return std::find(open_.begin(), open_.end(), id) != open_.end();
 }

@@ -41,10 +41,12 @@ class KeyLog {
   std::uint64_t total_ = 0;
 };
 
-// Panel windows by id: closed until toggled; every toggle is logged.
+// Panel windows by id: closed until toggled or opened; every change is logged.
 class Windows {
  public:
   void toggle(std::uint32_t id);
+  // Opens or closes the window; a change is logged as a toggle.
+  void set(std::uint32_t id, bool open);
   bool open(std::uint32_t id) const;
   struct Toggle {
     std::uint32_t id;

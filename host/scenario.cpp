@@ -10,6 +10,7 @@
 #include "frame/exchanger_protocol.h"
 #include "frame/profile.h"
 #include "frame/text.h"
+#include "host/binary_files.h"
 #include "host/hooks.h"
 #include "host/interrupt.h"
 #include "host/lexer.h"
@@ -53,6 +54,7 @@ constexpr VerbName kVerbs[] = {
     {"record", Verb::kRecord},     {"plot", Verb::kPlot},
     {"keyboard", Verb::kKeyboard},
     {"watch", Verb::kWatch},       {"until", Verb::kUntil},
+    {"poke", Verb::kPoke},         {"truncate", Verb::kTruncate}, {"remove", Verb::kRemove},
 };
 
 struct WhatName {
@@ -69,6 +71,7 @@ constexpr WhatName kWhats[] = {
     {"ini", What::Kind::kIni},
     {"keyboard", What::Kind::kKeyboard},
     {"min", What::Kind::kMin},       {"max", What::Kind::kMax},   {"absmax", What::Kind::kAbsmax},
+    {"f64", What::Kind::kF64},       {"i32", What::Kind::kI32},   {"size", What::Kind::kSize},
 };
 
 bool gauge_what(What::Kind k) {
@@ -174,7 +177,7 @@ bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std
   if (begin >= end) {
     *error =
         "missing what to look at (var, elem, text, hidden, reg, named, key, keys, window, slot, "
-        "world, counter, sound, ini, keyboard, min, max, absmax)";
+        "world, counter, sound, ini, keyboard, min, max, absmax, f64, i32, size)";
     return false;
   }
   const WhatName* found = nullptr;
@@ -269,6 +272,22 @@ bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std
     what.file = w[begin + 1];
     what.section = w[begin + 2];
     what.name = w[begin + 3];
+  } else if (what.kind == What::Kind::kF64 || what.kind == What::Kind::kI32) {
+    const auto offset = n == 2 ? parse_integer(w[begin + 2], 0, static_cast<std::int64_t>(kMaxBinaryFile))
+                               : std::nullopt;
+    if (!offset) {
+      *error = std::string(found->word) + " takes PATH OFFSET (0.." +
+               std::to_string(kMaxBinaryFile) + ")";
+      return false;
+    }
+    what.file = w[begin + 1];
+    what.id = static_cast<std::uint32_t>(*offset);
+  } else if (what.kind == What::Kind::kSize) {
+    if (n != 1) {
+      *error = "size takes PATH";
+      return false;
+    }
+    what.file = w[begin + 1];
   } else if (what.kind == What::Kind::kReg || what.kind == What::Kind::kNamed) {
     if (n != 1) {
       *error = std::string(found->word) + " takes NAME";
@@ -577,6 +596,39 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
       break;
     case Verb::kFile:
       if (!want(w, 1, 1000000, "file takes PATH LINE...", error)) return false;
+      break;
+    case Verb::kPoke: {
+      if (!want(w, 4, 1000000, "poke takes PATH f64|i32 OFFSET VALUE...", error)) return false;
+      const auto type = binary_type(w[1]);
+      if (!type) {
+        *error = "poke takes a type f64 or i32, not '" + w[1] + "'";
+        return false;
+      }
+      if (!parse_integer(w[2], 0, static_cast<std::int64_t>(kMaxBinaryFile))) {
+        *error = "bad offset '" + w[2] + "' (0.." + std::to_string(kMaxBinaryFile) + ")";
+        return false;
+      }
+      for (std::size_t i = 3; i < w.size(); ++i) {
+        // f64: any double a file could hold; i32: a whole number in its range.
+        const bool ok = *type == BinaryType::kF64
+                            ? parse_host_value(w[i]).has_value()
+                            : parse_integer(w[i], INT32_MIN, INT32_MAX).has_value();
+        if (!ok) {
+          *error = "bad " + w[1] + " value '" + w[i] + "'";
+          return false;
+        }
+      }
+      break;
+    }
+    case Verb::kTruncate:
+      if (!want(w, 2, 2, "truncate takes PATH SIZE", error)) return false;
+      if (!parse_integer(w[1], 0, static_cast<std::int64_t>(kMaxBinaryFile))) {
+        *error = "bad size '" + w[1] + "' (0.." + std::to_string(kMaxBinaryFile) + ")";
+        return false;
+      }
+      break;
+    case Verb::kRemove:
+      if (!want(w, 1, 1, "remove takes PATH", error)) return false;
       break;
     case Verb::kFrames: {
       if (!want(w, 1, 1, "frames takes N", error)) return false;
@@ -1054,6 +1106,22 @@ bool Runner::evaluate(const Command& c, const What& w, Value* out) {
                                       : Value::none();
       return true;
     }
+    case What::Kind::kF64:
+    case What::Kind::kI32:
+    case What::Kind::kSize: {
+      std::string relative;
+      if (!sim_relative(w.file, &relative))
+        return error(c, "path must lie below the simulator folder: '" + w.file + "'");
+      const std::string path = platform::module_path(relative);
+      if (w.kind == What::Kind::kSize) {
+        *out = Value::of(static_cast<double>(binary_file_size(path)));
+        return true;
+      }
+      const auto v = peek_file(
+          path, w.kind == What::Kind::kF64 ? BinaryType::kF64 : BinaryType::kI32, w.id);
+      *out = v ? Value::of(*v) : Value::none();
+      return true;
+    }
     case What::Kind::kElem:
     case What::Kind::kText:
     case What::Kind::kHidden:
@@ -1169,6 +1237,32 @@ bool Runner::write_file(const Command& c) {
   if (path.empty() || !platform::write_file_atomic(path, data))
     return error(c, "cannot write " + relative);
   return true;
+}
+
+bool Runner::binary_file(const Command& c) {
+  std::string relative;
+  if (!sim_relative(c.args[0], &relative))
+    return error(c, "path must lie below the simulator folder: '" + c.args[0] + "'");
+  std::string why;
+  if (c.verb == Verb::kRemove) {
+    return remove_file(platform::module_path(relative), &why) || error(c, why);
+  }
+  // Folders are found and made as the modules find them.
+  const std::string path = platform::module_path_for_writing(relative);
+  if (path.empty()) return error(c, "cannot make the folders of " + relative);
+  if (c.verb == Verb::kTruncate) {
+    const auto size = parse_integer(c.args[1], 0, static_cast<std::int64_t>(kMaxBinaryFile));
+    return truncate_file(path, static_cast<std::uint64_t>(size.value_or(0)), &why) || error(c, why);
+  }
+  const BinaryType type = binary_type(c.args[1]).value_or(BinaryType::kF64);
+  const auto offset = parse_integer(c.args[2], 0, static_cast<std::int64_t>(kMaxBinaryFile));
+  std::vector<double> values;
+  for (std::size_t i = 3; i < c.args.size(); ++i)
+    values.push_back(type == BinaryType::kF64
+                         ? parse_host_value(c.args[i]).value_or(0.0)
+                         : static_cast<double>(parse_integer(c.args[i], INT32_MIN, INT32_MAX).value_or(0)));
+  return poke_file(path, type, static_cast<std::uint64_t>(offset.value_or(0)), values, &why) ||
+         error(c, why);
 }
 
 bool Runner::run_frames(const Command& c, std::uint64_t n) {
@@ -1631,6 +1725,10 @@ bool Runner::execute(const Command& c) {
       return true;
     case Verb::kFile:
       return write_file(c);
+    case Verb::kPoke:
+    case Verb::kTruncate:
+    case Verb::kRemove:
+      return binary_file(c);
     case Verb::kFrames:
       begin_calls(host_);
       if (realtime_) return paced_frames(c);

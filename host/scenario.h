@@ -65,13 +65,16 @@ enum class Verb {
   kKeyboard,
   kWatch,
   kUntil,
+  kPoke,
+  kTruncate,
+  kRemove,
 };
 
 // What print and expect look at.
 struct What {
   enum class Kind { kVar, kElem, kText, kHidden, kReg, kNamed, kKey, kKeys, kWindow, kSlot,
                     kWorld, kCounter, kSound, kIni,
-                    kKeyboard, kMin, kMax, kAbsmax };
+                    kKeyboard, kMin, kMax, kAbsmax, kF64, kI32, kSize };
   Kind kind = Kind::kVar;
   std::uint32_t id = 0;  // var, key, keys, window, slot; world LEGKEY N: the leg N;
                          // sound N KEY: N; sound calls OP: the operation
@@ -80,7 +83,8 @@ struct What {
   std::string name;      // reg, named, world (KEY or LEGKEY); sound: KEY, calls or open;
                          // keyboard: hooks or passed; min, max, absmax: the watch
   std::string text;      // the words as written, for output
-  std::string file;      // ini: PATH below the simulator folder
+  std::string file;      // ini, f64, i32, size: PATH below the simulator folder
+                         // (f64 and i32: the OFFSET in `id`)
   std::string section;   // ini: SECTION (the key is `name`)
   // world xt|along ID [COURSE]: the station (in `element`) and the course.
   std::optional<double> course;
@@ -150,6 +154,7 @@ class Runner {
   GaugeModel* gauge_of(const Command& c, const std::string& ref);
   bool load_panel(const Command& c, const std::string& file);
   bool write_file(const Command& c);
+  bool binary_file(const Command& c);  // poke, truncate, remove
   bool dump(const Command& c);
   bool bench();
   bool bench_per_gauge();

@@ -154,8 +154,10 @@ void Host::unexpected_slot(std::size_t n) {
 
 void Host::key_event(std::uint32_t id, std::uint32_t value) {
   keys_.add(time_.frames(), id, value);
-  // The simulator's panel-window toggle event: the window of that id.
+  // The simulator's panel-window events: the window of that id.
   if (id == kPanelWindowToggleEvent) windows_.toggle(value);
+  if (id == kPanelWindowOpenEvent) windows_.set(value, true);
+  if (id == kPanelWindowCloseEvent) windows_.set(value, false);
   if (world_) world_->on_key_event(id, value, vars_);
 }
 

@@ -23,6 +23,10 @@ namespace host {
 
 // Key event 66506 (0x103CA): toggles the panel window whose id is the value.
 inline constexpr std::uint32_t kPanelWindowToggleEvent = 66506;
+// Key events 66507 (0x103CB) and 66508 (0x103CC): open and close the panel
+// window whose id is the value.
+inline constexpr std::uint32_t kPanelWindowOpenEvent = 66507;
+inline constexpr std::uint32_t kPanelWindowCloseEvent = 66508;
 
 // The element-list services the modules use; the host only counts calls.
 enum ListService : std::size_t {

@@ -19,6 +19,7 @@
 #include "autopilot/radio_altimeter.h"
 #include "autopilot/absu.h"
 #include "autopilot/gyros.h"
+#include "autopilot/coefficients.h"
 #include "nav/route_editor.h"
 #include "input/joy.h"
 #include "input/joy_panel.h"
@@ -274,6 +275,7 @@ void define_all(Module& m) {
   autopilot::define_attitude_indicators(m);
   ::systems::define_lights(m);
   ::systems::define_instruments(m);
+  autopilot::define_coefficient_panel(m);
 }
 
 }  // namespace

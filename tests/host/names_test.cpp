@@ -197,6 +197,20 @@ TEST(HostServices, KeyEventsReachTheLogAndTheWorld) {
   s.panel_window_toggle(3);
   EXPECT_FALSE(h.windows().open(3));
   EXPECT_EQ(h.windows().log().size(), 2u);
+
+  // Events 66507 and 66508 open and close the window of their value, in
+  // the same record the toggle works.
+  const struct {
+    std::uint32_t event;
+    bool open;
+  } steps[] = {{66507, true}, {66507, true}, {66506, false}, {66508, false},
+               {66507, true}, {66508, false}, {66506, true}};
+  for (const auto& st : steps) {
+    s.trigger_key_event(st.event, 12800);
+    EXPECT_EQ(h.windows().open(12800), st.open) << st.event;
+  }
+  EXPECT_FALSE(h.windows().open(3));
+  EXPECT_EQ(h.windows().log().size(), 7u) << "a change is logged, an open window opened again is none";
 }
 
 // The table has the simulator's layout: a header, then slot n at byte
