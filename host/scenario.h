@@ -28,6 +28,7 @@ enum class Verb {
   kPlace,
   kPanel,
   kFps,
+  kClock,
   kPause,
   kSimrate,
   kVar,
@@ -70,7 +71,7 @@ enum class Verb {
 // What print and expect look at.
 struct What {
   enum class Kind { kVar, kElem, kText, kHidden, kReg, kNamed, kKey, kKeys, kWindow, kSlot,
-                    kWorld, kCounter, kSound, kIni,
+                    kWorld, kCounter, kSound, kIni, kLines, kField,
                     kKeyboard, kMin, kMax, kAbsmax };
   Kind kind = Kind::kVar;
   std::uint32_t id = 0;  // var, key, keys, window, slot; world LEGKEY N: the leg N;
@@ -80,7 +81,8 @@ struct What {
   std::string name;      // reg, named, world (KEY or LEGKEY); sound: KEY, calls or open;
                          // keyboard: hooks or passed; min, max, absmax: the watch
   std::string text;      // the words as written, for output
-  std::string file;      // ini: PATH below the simulator folder
+  std::string file;      // ini, lines, field: PATH below the simulator folder
+  std::uint32_t field = 0;  // field PATH LINE K: K (LINE in `id`)
   std::string section;   // ini: SECTION (the key is `name`)
   // world xt|along ID [COURSE]: the station (in `element`) and the course.
   std::optional<double> course;

@@ -11,6 +11,7 @@
 #include "radio/adf.h"
 #include "radio/radio_sys.h"
 #include "radio/rsbn.h"
+#include "recorder/recorder.h"
 #include "systems/state.h"
 
 namespace sound {
@@ -27,14 +28,12 @@ ClickMember member(ClickGroup g, const char* owner, const char* label, const T& 
 constinit const AtPultPositions kAtPultStart{};
 constinit const RmiPositions kIkuStart{};
 constinit const RmiPositions kIku2pStart{};
-constinit const MsrpPultPositions kMsrpPultStart{};
 
 }  // namespace
 
 const AtPultPositions& at_pult_positions() { return kAtPultStart; }
 const RmiPositions& iku_positions() { return kIkuStart; }
 const RmiPositions& iku_2p_positions() { return kIku2pStart; }
-const MsrpPultPositions& msrp_pult_positions() { return kMsrpPultStart; }
 
 std::span<const ClickMember> click_members() {
   const frame::Positions& p = frame::systems().positions;
@@ -50,7 +49,7 @@ std::span<const ClickMember> click_members() {
   const AtPultPositions& at = at_pult_positions();
   const RmiPositions& iku = iku_positions();
   const RmiPositions& iku2 = iku_2p_positions();
-  const MsrpPultPositions& msrp = msrp_pult_positions();
+  const recorder::RecorderState& msrp = recorder::recorder();
   static const ClickMember table[] = {
       // Latched toggles and breakers.
       member(kLatched, "AZS_obogr_1", "azs_obogr_1", p.azs_obogr_1),

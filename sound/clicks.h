@@ -46,14 +46,8 @@ struct RmiPositions {  // IKU, IKU_2P: needle sources, 1 VOR, 0 ADF
   int source_1 = 0;
   int source_2 = 0;
 };
-struct MsrpPultPositions {
-  int fast_rate = 0;
-  int rec_power_1 = 0;
-  int rec_power_2 = 0;
-};
 const AtPultPositions& at_pult_positions();
 const RmiPositions& iku_positions();
 const RmiPositions& iku_2p_positions();
-const MsrpPultPositions& msrp_pult_positions();
 
 }  // namespace sound

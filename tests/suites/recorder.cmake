@@ -1,0 +1,24 @@
+# --- flight data recorder --------------------------------------------------------
+# The recorder stepped from explicit inputs, writing into a simulator folder
+# of the test's own (the executable exports gaugehost_sim_root, as the host
+# does).
+gau_unit_test(recorder_tests
+  ${PROJECT_SOURCE_DIR}/tests/recorder/recorder_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/platform/sim_root_hook.cpp
+  ${PROJECT_SOURCE_DIR}/recorder/recorder.cpp
+  ${PROJECT_SOURCE_DIR}/systems/state.cpp)
+set_target_properties(recorder_tests PROPERTIES ENABLE_EXPORTS ON)
+
+find_package(tinyxml2 REQUIRED)
+# gaugehost plot's reader of recorder files and the plot it draws; the SVG
+# read back as XML.
+gau_unit_test(recording_plot_tests ${PROJECT_SOURCE_DIR}/tests/recorder/plot_test.cpp)
+target_link_libraries(recording_plot_tests PRIVATE gaugehost_core tinyxml2::tinyxml2)
+
+# --- micro-benchmark (built, not run by CTest) ------------------------------------
+add_executable(recorder_bench ${PROJECT_SOURCE_DIR}/tests/bench/recorder_bench.cpp
+  ${PROJECT_SOURCE_DIR}/tests/platform/sim_root_hook.cpp
+  ${PROJECT_SOURCE_DIR}/recorder/recorder.cpp ${PROJECT_SOURCE_DIR}/systems/state.cpp)
+target_link_libraries(recorder_bench PRIVATE frame platform gau_warnings benchmark::benchmark)
+target_include_directories(recorder_bench PRIVATE ${PROJECT_SOURCE_DIR})
+set_target_properties(recorder_bench PROPERTIES ENABLE_EXPORTS ON)
