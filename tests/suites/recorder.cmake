@@ -22,3 +22,11 @@ add_executable(recorder_bench ${PROJECT_SOURCE_DIR}/tests/bench/recorder_bench.c
 target_link_libraries(recorder_bench PRIVATE frame platform gau_warnings benchmark::benchmark)
 target_include_directories(recorder_bench PRIVATE ${PROJECT_SOURCE_DIR})
 set_target_properties(recorder_bench PROPERTIES ENABLE_EXPORTS ON)
+
+# The example descends onto an ILS recording, and its recording is plotted.
+add_test(NAME scenario/examples/recorder.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/recorder.gh
+    -DROOT=${CMAKE_CURRENT_BINARY_DIR}/recorder-example
+    -P ${PROJECT_SOURCE_DIR}/tests/recorder/run_example.cmake)
+set_tests_properties(scenario/examples/recorder.gh PROPERTIES LABELS scenario)
