@@ -206,7 +206,7 @@ std::string plot_svg(const Recording& r, const std::vector<int>& columns, bool t
     for (const auto& row : r.rows) add_sample(s, row[i], true);
     series.push_back(std::move(s));
   }
-  const std::string title = r.title.empty() ? "flight recording" : "flight recording " + r.title;
+  const std::string title = r.title.empty() ? "flight recording" : r.title;
   return strip_chart_svg(title, time, series,
                          time_of_day ? "time of day (s after midnight)" : "el_time (s)");
 }

@@ -1055,7 +1055,8 @@ bool Runner::evaluate(const Command& c, const What& w, Value* out) {
       return true;
     case What::Kind::kWorld: {
       if (w.name == "xt" || w.name == "along") return station_line_value(c, w, out);
-      if (const auto key = engine_key(w.name)) {
+      // ENGINEKEY N; the same names alone are engine 1's world keys.
+      if (const auto key = engine_key(w.name); key && w.id != 0) {
         *out = Value::of(world_.engine_value(*key, static_cast<int>(w.id)).value_or(0.0));
         return true;
       }

@@ -151,7 +151,10 @@ TEST(RecordingPlot, OneStripPerColumnWithItsPoints) {
   const Recording r = read(kHeader + line("0", 0) + line("1", 1, "510", 1) +
                            line("2", 2, "nan", 1) + line("3", 3, "530"));
   const std::vector<int> columns{column(r, "alt_bar"), column(r, "IAS"), column(r, "OMI")};
-  const std::vector<Strip> s = strips(plot_svg(r, columns, false));
+  const std::string svg = plot_svg(r, columns, false);
+  EXPECT_NE(svg.find("<title>08_10_4_2004</title>"), std::string::npos);  // header line 1
+  EXPECT_NE(svg.find(">(m)</text>"), std::string::npos);  // alt_bar's unit from line 3
+  const std::vector<Strip> s = strips(svg);
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(s[0].name, "alt_bar");
   EXPECT_EQ(s[0].points, (std::vector<int>{2, 1}));  // broken at the nan

@@ -371,6 +371,38 @@ TEST(RecorderText, Columns) {
   EXPECT_EQ(f, expected);
 }
 
+TEST(RecorderText, WidthSignAndRounding) {
+  struct Case {
+    const char* name;
+    double RecorderInputs::*field;
+    double value;
+    std::size_t column;  // 0-based
+    const char* text;
+  } cases[] = {
+      {"alt_bar padded to 5", &RecorderInputs::alt_bar, 30.0, 5, " 30.0"},
+      {"kolonka padded to 4", &RecorderInputs::kolonka, 0.0, 11, " 0.0"},
+      {"kren keeps the sign of a small negative", &RecorderInputs::kren, -0.001, 3, "-0.00"},
+      {"m_kurs rounds up to 360", &RecorderInputs::m_kurs, 359.999, 2, "360.00"},
+      {"IAS in km/h", &RecorderInputs::ias_kt, 100.0, 7, "185.2"},
+      {"COG rounds", &RecorderInputs::cg, 0.2549, 18, "25.5"},
+      {"stab_pos sign: nose down", &RecorderInputs::stabilizer, -0.05, 14, "1.92"},
+      {"latitude south", &RecorderInputs::latitude, -5000000.0, 22, "-44.99213"},
+      {"longitude west", &RecorderInputs::longitude, -35184372088832.0, 23, "-45.00000"},
+      {"fuel flow rounds to kg", &RecorderInputs::fuel_flow, 1.0, 21, "0.000"},
+      {"el_pos positive for a nose-down elevator", &RecorderInputs::elevator, -0.1, 15, "5.73"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecorderInputs in{};
+    in.*c.field = c.value;
+    char buf[kLineCapacity + 1];
+    const std::size_t n = format_line(take_sample(RecorderState{}, in), buf, kLineCapacity);
+    const std::vector<std::string> f = fields_of(std::string(buf, n));
+    ASSERT_EQ(f.size(), 31u);
+    EXPECT_EQ(f[c.column], c.text);
+  }
+}
+
 TEST(RecorderText, HugeAndNonFiniteValuesAreWrittenAsTheyAre) {
   Sample v{};
   v.el_time = 1e300;
