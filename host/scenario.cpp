@@ -226,7 +226,8 @@ bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std
     // ENGINEKEY N for engine N.
     const bool engine = n == 2 && engine_key(w[begin + 1]);
     const bool leg = n == 2 && leg_key(w[begin + 1]);
-    if (!(n == 1 && world_key(w[begin + 1])) && !leg && !engine) {
+    // An engine key always names its engine (`aircraft n1` sets engine 1's).
+    if (!(n == 1 && world_key(w[begin + 1]) && !engine_key(w[begin + 1])) && !leg && !engine) {
       *error = "world takes KEY (" + world_key_names() + "), LEGKEY N (" + leg_key_names() +
                ") or ENGINEKEY N (" + engine_key_names() + ", N 1..3)";
       return false;
@@ -1055,8 +1056,7 @@ bool Runner::evaluate(const Command& c, const What& w, Value* out) {
       return true;
     case What::Kind::kWorld: {
       if (w.name == "xt" || w.name == "along") return station_line_value(c, w, out);
-      // ENGINEKEY N; the same names alone are engine 1's world keys.
-      if (const auto key = engine_key(w.name); key && w.id != 0) {
+      if (const auto key = engine_key(w.name)) {
         *out = Value::of(world_.engine_value(*key, static_cast<int>(w.id)).value_or(0.0));
         return true;
       }
