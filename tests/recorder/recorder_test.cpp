@@ -17,6 +17,7 @@
 
 #include "frame/gauge.h"
 #include "frame/patterns.h"
+#include "host/recording.h"
 #include "platform/platform.h"
 #include "recorder/recorder.h"
 #include "tests/platform/sim_root_hook.h"
@@ -467,6 +468,33 @@ TEST_F(Recorder, Line10001RewindsToTheHeader) {
   EXPECT_EQ(old[5].substr(old[5].size() - l[5].size()), l[5]);
   EXPECT_EQ(l[6], old[6]);
   EXPECT_EQ(l.back().substr(0, l.back().find('\t')), "1875.125");
+}
+
+// What the recorder writes, gaugehost plot reads back: a wrapped file with
+// the clock running gives every line but the one overwritten, in order, and
+// the torn line at the pass boundary (here its cut first field, "125",
+// parses) is dropped.
+TEST_F(Recorder, AWrappedFileReadsBack) {
+  s.fast_rate = 1;
+  in.hour = 12.0;
+  for (int i = 0; i < kLinesPerPass * 3 + 6; ++i) {
+    const double t = in.sim_time + 0.0625;
+    in.minute = std::floor(t / 60.0);
+    in.second = std::floor(t - 60.0 * in.minute);
+    frame();
+  }
+  std::ifstream f(file(), std::ios::binary);
+  std::ostringstream text;
+  text << f.rdbuf();
+  const host::recording::Recording r = host::recording::read(text.str());
+  EXPECT_EQ(r.malformed, 0);
+  EXPECT_EQ(r.torn, 1);
+  ASSERT_EQ(r.rows.size(), static_cast<std::size_t>(kLinesPerPass));
+  EXPECT_EQ(r.rows.front()[0], 0.5);  // lines 1 and 2 are gone
+  EXPECT_EQ(r.rows.back()[0], 1875.3125);
+  EXPECT_EQ(r.title, "08_10_4_2004");
+  for (std::size_t i = 1; i < r.rows.size(); ++i)
+    ASSERT_EQ(r.rows[i][0] - r.rows[i - 1][0], 0.1875) << i;
 }
 
 TEST(RecorderPanel, GuardAndFastRate) {

@@ -2,11 +2,13 @@
 # The recorder stepped from explicit inputs, writing into a simulator folder
 # of the test's own (the executable exports gaugehost_sim_root, as the host
 # does).
+# Its files are read back by gaugehost plot's reader.
 gau_unit_test(recorder_tests
   ${PROJECT_SOURCE_DIR}/tests/recorder/recorder_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/platform/sim_root_hook.cpp
   ${PROJECT_SOURCE_DIR}/recorder/recorder.cpp
-  ${PROJECT_SOURCE_DIR}/systems/state.cpp)
+  ${PROJECT_SOURCE_DIR}/systems/state.cpp
+  ${PROJECT_SOURCE_DIR}/host/recording.cpp ${PROJECT_SOURCE_DIR}/host/strip_chart.cpp)
 set_target_properties(recorder_tests PROPERTIES ENABLE_EXPORTS ON)
 
 find_package(tinyxml2 REQUIRED)
