@@ -298,6 +298,7 @@ void elevator_step(LawState& s, const GainSet& g, const LawInputs& in, SurfaceSe
       if (ku * u + trim < kElevatorUp) u = (kElevatorUp - trim) / ku;
     }
   }
+  s.pilot_elevator = u;
   // 4, 5.
   const double base = u + trim;
   double gu = ratio * clean;

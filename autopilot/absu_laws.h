@@ -140,6 +140,7 @@ struct LawState {
   double trim_filter = 0.0;
   double elevator_trim = 0.0;  // elevator units, -134..90
   int trim_while_engaged = 0;
+  double pilot_elevator = 0.0;  // u, the pilot's part of the elevator (the recorder's column)
   double ap_elevator = 0.0;  // the pitch channel's part of the elevator, elevator units
   double elevator_total = 0.0;
   StabilizerState stab{};

@@ -116,11 +116,13 @@ void guarded(GaugeDef& g, int& guard, int& sw, GuardedOptions opt) {
   g.icon(opt.switch_label, static_cast<u32>(on + 1), [&sw] { return static_cast<double>(sw); });
   AreaOptions area;
   area.flags = kMouseLeft | kMouseRight | (opt.repeat ? kMouseRepeat : 0u);
-  g.area(opt.switch_label, area, [&guard, &sw, on, close = opt.close_sets_on](u32 flags) {
-    GuardedClick s = guarded_click({guard, sw}, flags, close, on);
-    guard = s.guard;
-    sw = s.sw;
-  });
+  g.area(opt.switch_label, area,
+         [&guard, &sw, on, close = opt.close_sets_on, after = std::move(opt.after_click)](u32 flags) {
+           GuardedClick s = guarded_click({guard, sw}, flags, close, on);
+           guard = s.guard;
+           sw = s.sw;
+           if (after) after(flags);
+         });
 }
 
 void spring(GaugeDef& g, const std::string& label, int& pos, int& counter, int rest, int frames,

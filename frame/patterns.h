@@ -104,6 +104,9 @@ struct GuardedOptions {
   std::string guard_label = "guard";
   std::string switch_label = "switch";
   bool repeat = false;  // the area repeats while a button is held
+  // Runs after the pattern's rule with the click's flags (may be empty), for
+  // switches whose click starts more than their positions (a countdown).
+  std::function<void(u32 flags)> after_click{};
 };
 void guarded(GaugeDef& g, int& guard, int& sw, GuardedOptions opt = {});
 

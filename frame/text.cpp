@@ -315,6 +315,52 @@ std::size_t format_value(char* buf, std::size_t capacity, const char* fmt, doubl
   return 0;
 }
 
+std::size_t format_file_value(char* buf, std::size_t capacity, const char* fmt, double v) {
+  if (std::isfinite(v) || value_format_arg(fmt) != Arg::floating)
+    return format_value(buf, capacity, fmt, v);
+  // The same conversion as a string: flags and width kept, precision dropped.
+  char spec[16];
+  std::size_t n = 0;
+  const char* p = fmt;
+  Sink out{buf, buffer_size(capacity) - 1};
+  for (; *p != '\0'; ++p) {
+    if (p[0] == '%' && p[1] == '%') {
+      out.put('%');
+      ++p;
+      continue;
+    }
+    if (*p != '%') {
+      out.put(*p);
+      continue;
+    }
+    spec[n++] = *p++;
+    while (*p == '-' || *p == '+' || *p == ' ' || *p == '0' || *p == '#') {
+      if (*p == '-') spec[n++] = '-';
+      ++p;
+    }
+    while (is_digit(*p)) spec[n++] = *p++;  // at most three, checked above
+    if (*p == '.') {
+      ++p;
+      while (is_digit(*p)) ++p;
+    }
+    if (*p == 'l') ++p;
+    spec[n++] = 's';
+    spec[n] = '\0';
+    const char* word = std::isnan(v) ? "nan" : v > 0.0 ? "inf" : "-inf";
+    char field[1024];
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#endif
+    std::snprintf(field, sizeof field, spec, word);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+    for (const char* f = field; *f != '\0'; ++f) out.put(*f);
+  }
+  return out.finish();
+}
+
 std::size_t format_gcvt(char* buf, std::size_t capacity, double v, int digits) {
   if (buf == nullptr) return 0;
   buf[0] = '\0';

@@ -28,6 +28,11 @@ std::size_t format_text(char* buf, std::size_t capacity, const char* fmt, ...) G
 // format_text.
 std::size_t format_value(char* buf, std::size_t capacity, const char* fmt, double v);
 
+// format_value for files: a record invents nothing, so a floating value that
+// is not finite is written as "nan", "inf" or "-inf" (the same on every
+// platform) in the conversion's width, instead of 0.
+std::size_t format_file_value(char* buf, std::size_t capacity, const char* fmt, double v);
+
 // True when `fmt` is a format that format_value accepts.
 bool is_value_format(const char* fmt);
 

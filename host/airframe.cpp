@@ -47,6 +47,8 @@ const Airframe& airliner() {
       .cm_stab = 0.18,
       .cm_flaps = -0.04,
       .stab_max = 0.1,
+      .elevator_max = 0.35,
+      .rudder_max = 0.44,
 
       .cl_beta = -0.1,
       .cl_p = -0.45,
@@ -141,6 +143,8 @@ const Airframe& twin() {
       .cm_stab = 0.25,
       .cm_flaps = -0.03,
       .stab_max = 0.1,
+      .elevator_max = 0.35,
+      .rudder_max = 0.44,
 
       .cl_beta = -0.09,
       .cl_p = -0.45,

@@ -63,6 +63,8 @@ struct Airframe {
   double cm_stab;
   double cm_flaps;        // full flaps (negative: nose down)
   double stab_max;        // rad: the stabilizer's angle at full travel
+  double elevator_max;    // rad: the elevator's angle at full deflection
+  double rudder_max;      // rad: the rudder's angle at full deflection
 
   // Roll and yaw
   double cl_beta;         // dihedral effect (rolling moment)

@@ -11,6 +11,8 @@
 //   gaugehost routefile show FILE | make TEXT FILE
 //                                             route files as leg tables
 //   gaugehost art MODULE --out DIR            draw the module's bitmaps
+//   gaugehost plot FILE [--columns a,b,...] [--x el_time|time] [--out PLOT.svg] [--summary]
+//                                             a flight recorder's file as a plot
 //
 // Every command but xchg takes --modules DIR (default: ../gauges beside the
 // executable) and --sim-root DIR (default: a fresh temporary folder,
@@ -27,6 +29,7 @@
 #include "host/info.h"
 #include "host/lexer.h"
 #include "host/panel.h"
+#include "host/recording.h"
 #include "host/routefile.h"
 #include "host/scenario.h"
 #include "host/soak.h"
@@ -48,6 +51,8 @@ const char* const kUsage =
     "       gaugehost xchg dump|read|write|hold|reset|remove ... (gaugehost xchg help)\n"
     "       gaugehost routefile show FILE | make TEXT FILE\n"
     "       gaugehost art MODULE --out DIR [options]\n"
+    "       gaugehost plot FILE [--columns a,b,...] [--x el_time|time] [--out PLOT.svg] "
+    "[--summary]\n"
     "options: --modules DIR   folder of the gauge modules (default ../gauges beside gaugehost)\n"
     "         --sim-root DIR  simulator folder the modules see (default: a temporary folder)\n"
     "         --lenient       leave the simulator's fields of the records as the module\n"
@@ -287,6 +292,11 @@ int main(int argc, char** argv) {
   // Route files are plain files: no modules either.
   if (argc >= 2 && std::string(argv[1]) == "routefile")
     return host::routefile::command(std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                                    std::cerr);
+
+  // A flight recorder's file is a plain file too.
+  if (argc >= 2 && std::string(argv[1]) == "plot")
+    return host::recording::command(std::vector<std::string>(argv + 2, argv + argc), std::cout,
                                     std::cerr);
 
   Args a;

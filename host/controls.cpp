@@ -381,6 +381,8 @@ void publish_controls(const Controls& c, const Airframe& a, double fuel_kg, VarT
   vars.set(var::kElevatorPosition, -c.elevator);
   vars.set(var::kStabilizerSet, c.stab);
   vars.set(var::kStabilizerAngle, std::clamp(c.stab / kFull, -1.0, 1.0) * a.stab_max);
+  vars.set(var::kElevatorAngle, std::clamp(-c.elevator / kFull, -1.0, 1.0) * a.elevator_max);
+  vars.set(var::kRudderAngle, std::clamp(-c.rudder / kFull, -1.0, 1.0) * a.rudder_max);
   const double brake = std::max({c.brake_axis[0], c.brake_axis[1], c.brakes,
                                  c.brake_pulse[0] || c.brake_pulse[1] ? 1.0 : 0.0});
   vars.set(var::kWheelBrake, brake * kFull);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 
@@ -36,7 +37,7 @@ struct VerbName {
 };
 constexpr VerbName kVerbs[] = {
     {"module", Verb::kModule}, {"place", Verb::kPlace},     {"panel", Verb::kPanel},
-    {"fps", Verb::kFps},       {"pause", Verb::kPause},     {"simrate", Verb::kSimrate},
+    {"fps", Verb::kFps},       {"clock", Verb::kClock},       {"pause", Verb::kPause},     {"simrate", Verb::kSimrate},
     {"var", Verb::kVar},       {"free", Verb::kFree},       {"publish", Verb::kPublish},
     {"unpublish", Verb::kUnpublish}, {"named", Verb::kNamed}, {"file", Verb::kFile},
     {"frames", Verb::kFrames}, {"click", Verb::kClick},     {"attach", Verb::kAttach},
@@ -69,6 +70,7 @@ constexpr WhatName kWhats[] = {
     {"counter", What::Kind::kCounter},
     {"sound", What::Kind::kSound},
     {"ini", What::Kind::kIni},
+    {"lines", What::Kind::kLines},   {"field", What::Kind::kField},
     {"keyboard", What::Kind::kKeyboard},
     {"min", What::Kind::kMin},       {"max", What::Kind::kMax},   {"absmax", What::Kind::kAbsmax},
     {"f64", What::Kind::kF64},       {"i32", What::Kind::kI32},   {"size", What::Kind::kSize},
@@ -227,7 +229,8 @@ bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std
     // ENGINEKEY N for engine N.
     const bool engine = n == 2 && engine_key(w[begin + 1]);
     const bool leg = n == 2 && leg_key(w[begin + 1]);
-    if (!(n == 1 && world_key(w[begin + 1])) && !leg && !engine) {
+    // An engine key always names its engine (`aircraft n1` sets engine 1's).
+    if (!(n == 1 && world_key(w[begin + 1]) && !engine_key(w[begin + 1])) && !leg && !engine) {
       *error = "world takes KEY (" + world_key_names() + "), LEGKEY N (" + leg_key_names() +
                ") or ENGINEKEY N (" + engine_key_names() + ", N 1..3)";
       return false;
@@ -288,6 +291,22 @@ bool parse_single_what(const std::vector<std::string>& w, std::size_t begin, std
       return false;
     }
     what.file = w[begin + 1];
+  } else if (what.kind == What::Kind::kLines) {
+    if (n != 1) {
+      *error = "lines takes PATH";
+      return false;
+    }
+    what.file = w[begin + 1];
+  } else if (what.kind == What::Kind::kField) {
+    const auto line = n == 3 ? parse_integer(w[begin + 2], 1, INT32_MAX) : std::nullopt;
+    const auto k = n == 3 ? parse_integer(w[begin + 3], 1, INT32_MAX) : std::nullopt;
+    if (!line || !k) {
+      *error = "field takes PATH LINE K (LINE and K from 1)";
+      return false;
+    }
+    what.file = w[begin + 1];
+    what.id = static_cast<std::uint32_t>(*line);
+    what.field = static_cast<std::uint32_t>(*k);
   } else if (what.kind == What::Kind::kReg || what.kind == What::Kind::kNamed) {
     if (n != 1) {
       *error = std::string(found->word) + " takes NAME";
@@ -332,7 +351,8 @@ bool parse_what(const std::vector<std::string>& w, std::size_t begin, std::size_
   if (!parse_single_what(w, begin, dash, &left, error)) return false;
   if (!parse_single_what(w, dash + 1, end, &right, error)) return false;
   if (left.kind == What::Kind::kText || right.kind == What::Kind::kText ||
-      left.kind == What::Kind::kIni || right.kind == What::Kind::kIni) {
+      left.kind == What::Kind::kIni || right.kind == What::Kind::kIni ||
+      left.kind == What::Kind::kField || right.kind == What::Kind::kField) {
     *error = "'-' takes numbers, not text";
     return false;
   }
@@ -371,13 +391,16 @@ bool parse_expect(const std::vector<std::string>& w, Command* c, std::string* er
   const std::size_t rest = w.size() - op_at - 2;
   const bool text_var = c->what.kind == What::Kind::kVar && !c->what.minus &&
                         is_text_var(c->what.id);
-  if (c->what.kind == What::Kind::kText || c->what.kind == What::Kind::kIni || text_var) {
+  const bool text_what = c->what.kind == What::Kind::kText ||
+                         c->what.kind == What::Kind::kIni || c->what.kind == What::Kind::kField;
+  if (text_what || text_var) {
     if (c->op != Op::kEq && c->op != Op::kNe) {
       *error = "text compares with == and != only";
       return false;
     }
-    // An ini key that is absent, or a text variable without text, reads none.
-    const bool absent = (c->what.kind == What::Kind::kIni || text_var) && value == "none";
+    // An ini key or a field that is absent, or a text variable without text,
+    // reads none.
+    const bool absent = (c->what.kind != What::Kind::kText || text_var) && value == "none";
     c->expected = absent ? Value::none() : Value::of_text(value);
   } else if (value == "none") {
     if (c->op != Op::kEq && c->op != Op::kNe) {
@@ -536,6 +559,20 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
       if (!want(w, 1, 1, "fps takes N", error)) return false;
       if (!number_arg(w[0], 1e-9, TimeModel::kMaxFps, &c->number, error)) return false;
       break;
+    case Verb::kClock: {
+      // clock HH:MM:SS, the time of day.
+      int h = -1, m = -1, sec = -1;
+      char tail = 0;
+      const bool ok = w.size() == 1 && w[0].size() == 8 &&
+                      std::sscanf(w[0].c_str(), "%2d:%2d:%2d%c", &h, &m, &sec, &tail) == 3 &&
+                      w[0][2] == ':' && w[0][5] == ':';
+      if (!ok || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) {
+        *error = "clock takes HH:MM:SS (00:00:00..23:59:59)";
+        return false;
+      }
+      c->number = h * 3600.0 + m * 60.0 + sec;
+      break;
+    }
     case Verb::kPause: {
       if (!want(w, 0, 1, "pause takes 0 or 1, or nothing", error)) return false;
       if (w.empty()) {
@@ -671,7 +708,8 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
         break;
       }
       if (!parse_what(w, 1, w.size(), &c->what, error)) return false;
-      if (c->what.kind == What::Kind::kText || c->what.kind == What::Kind::kIni) {
+      if (c->what.kind == What::Kind::kText || c->what.kind == What::Kind::kIni ||
+          c->what.kind == What::Kind::kField) {
         *error = "watch takes a number, not text";
         return false;
       }
@@ -820,6 +858,21 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
 
 // A path below the simulator folder: backslashes are separators, a leading
 // separator is dropped, and no component may climb out.
+// The lines of a text file: LF or CR LF ends one; a last line without an
+// end counts too.
+std::vector<std::string_view> text_lines(std::string_view data) {
+  std::vector<std::string_view> out;
+  while (!data.empty()) {
+    const std::size_t nl = data.find('\n');
+    std::string_view line = data.substr(0, nl);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    out.push_back(line);
+    if (nl == std::string_view::npos) break;
+    data.remove_prefix(nl + 1);
+  }
+  return out;
+}
+
 bool sim_relative(const std::string& given, std::string* out) {
   std::string p = given;
   for (char& ch : p)
@@ -1121,6 +1174,34 @@ bool Runner::evaluate(const Command& c, const What& w, Value* out) {
           path, w.kind == What::Kind::kF64 ? BinaryType::kF64 : BinaryType::kI32, w.id);
       *out = v ? Value::of(*v) : Value::none();
       return true;
+    }
+    case What::Kind::kLines:
+    case What::Kind::kField: {
+      std::string relative;
+      if (!sim_relative(w.file, &relative))
+        return error(c, w.text + ": the path must lie below the simulator folder");
+      const auto data = platform::read_file(platform::module_path(relative));
+      if (!data) {
+        *out = Value::none();
+        return true;
+      }
+      const std::vector<std::string_view> lines = text_lines(*data);
+      if (w.kind == What::Kind::kLines) {
+        *out = Value::of(static_cast<double>(lines.size()));
+        return true;
+      }
+      *out = Value::none();
+      if (w.id > lines.size()) return true;
+      std::string_view rest = lines[w.id - 1];
+      for (std::uint32_t k = 1;; ++k) {
+        const std::size_t tab = rest.find('\t');
+        if (k == w.field) {
+          *out = Value::of_text(std::string(rest.substr(0, tab)));
+          return true;
+        }
+        if (tab == std::string_view::npos) return true;
+        rest.remove_prefix(tab + 1);
+      }
     }
     case What::Kind::kElem:
     case What::Kind::kText:
@@ -1701,6 +1782,10 @@ bool Runner::execute(const Command& c) {
       return load_panel(c, c.args[0]);
     case Verb::kFps:
       host_.time().set_fps(c.number);
+      return true;
+    case Verb::kClock:
+      host_.time().set_clock(c.number);
+      host_.time().publish(host_.vars());
       return true;
     case Verb::kPause:
       host_.time().set_paused(c.flag);

@@ -28,6 +28,7 @@ enum class Verb {
   kPlace,
   kPanel,
   kFps,
+  kClock,
   kPause,
   kSimrate,
   kVar,
@@ -73,7 +74,7 @@ enum class Verb {
 // What print and expect look at.
 struct What {
   enum class Kind { kVar, kElem, kText, kHidden, kReg, kNamed, kKey, kKeys, kWindow, kSlot,
-                    kWorld, kCounter, kSound, kIni,
+                    kWorld, kCounter, kSound, kIni, kLines, kField,
                     kKeyboard, kMin, kMax, kAbsmax, kF64, kI32, kSize };
   Kind kind = Kind::kVar;
   std::uint32_t id = 0;  // var, key, keys, window, slot; world LEGKEY N: the leg N;
@@ -83,8 +84,9 @@ struct What {
   std::string name;      // reg, named, world (KEY or LEGKEY); sound: KEY, calls or open;
                          // keyboard: hooks or passed; min, max, absmax: the watch
   std::string text;      // the words as written, for output
-  std::string file;      // ini, f64, i32, size: PATH below the simulator folder
-                         // (f64 and i32: the OFFSET in `id`)
+  std::string file;      // ini, lines, field, f64, i32, size: PATH below the simulator
+                         // folder (f64 and i32: the OFFSET in `id`)
+  std::uint32_t field = 0;  // field PATH LINE K: K (LINE in `id`)
   std::string section;   // ini: SECTION (the key is `name`)
   // world xt|along ID [COURSE]: the station (in `element`) and the course.
   std::optional<double> course;

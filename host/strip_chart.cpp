@@ -125,7 +125,7 @@ std::string strip_chart_csv(std::span<const double> time, std::span<const StripS
 }
 
 std::string strip_chart_svg(std::string_view title, std::span<const double> time,
-                            std::span<const StripSeries> series) {
+                            std::span<const StripSeries> series, std::string_view time_label) {
   const int n_strips = static_cast<int>(series.size());
   const int width = kLeft + kPlotWidth + kRight;
   const int height = kTop + n_strips * (kStripHeight + kStripGap) + kAxisHeight;
@@ -186,6 +186,27 @@ std::string strip_chart_svg(std::string_view title, std::span<const double> time
     out += "<text class=\"min\" x=\"" + std::to_string(kLeft - 4) + "\" y=\"" +
            std::to_string(bottom) + "\" text-anchor=\"end\">" + label(lo) + "</text>\n";
 
+    if (s.band) {
+      // A bar from each sample that is not 0 to the next sample's time.
+      const std::string band_top = std::to_string(top + kStripHeight / 4);
+      const std::string band_height = std::to_string(kStripHeight / 2);
+      std::size_t i = 0;
+      while (i < time.size()) {
+        if (!present(i) || s.values[i] == 0.0) {
+          ++i;
+          continue;
+        }
+        const std::size_t first = i;
+        while (i < time.size() && present(i) && s.values[i] != 0.0) ++i;
+        const double x0 = kLeft + (time[first] - t0) * x_scale;
+        const double end_t = i < time.size() && std::isfinite(time[i]) ? time[i] : time[i - 1];
+        const double x1 = std::max(kLeft + (end_t - t0) * x_scale, x0 + 1.0);
+        out += "<rect class=\"band\" x=\"" + px(x0) + "\" y=\"" + band_top + "\" width=\"" +
+               px(x1 - x0) + "\" height=\"" + band_height + "\" fill=\"#e0a030\"/>\n";
+      }
+      out += "</g>\n";
+      continue;
+    }
     // Per pixel column the min and the max, in the order they came; a
     // polyline ends where a value is absent or non-finite.
     std::string points;
@@ -248,7 +269,7 @@ std::string strip_chart_svg(std::string_view title, std::span<const double> time
            "</text>\n";
   }
   out += "<text x=\"" + std::to_string(kLeft + kPlotWidth / 2) + "\" y=\"" +
-         std::to_string(axis + 33) + "\" text-anchor=\"middle\">time (s)</text>\n";
+         std::to_string(axis + 33) + "\" text-anchor=\"middle\">" + escape_xml(time_label) + "</text>\n";
   out += "</g>\n</svg>\n";
   return out;
 }

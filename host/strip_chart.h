@@ -15,6 +15,9 @@ struct StripSeries {
   std::string unit;  // "" for none
   std::vector<double> values;  // one per time sample
   std::vector<bool> absent;    // true: no value in that sample
+  // A flag drawn as bands: a filled bar over each run of samples that are
+  // not 0 (to the next sample's time), instead of a line.
+  bool band = false;
 };
 
 // Appends one sample (absent when `present` is false).
@@ -28,9 +31,11 @@ std::string strip_chart_csv(std::span<const double> time, std::span<const StripS
 // The chart: per strip its name and unit, its range labelled at top and
 // bottom (widened when flat), one polyline broken only where a value is
 // absent or non-finite, at most two points (the min and the max) per pixel
-// column; a time axis in seconds with ticks.
+// column, or for a band series its bars; a time axis with ticks, labelled
+// `time_label`.
 std::string strip_chart_svg(std::string_view title, std::span<const double> time,
-                            std::span<const StripSeries> series);
+                            std::span<const StripSeries> series,
+                            std::string_view time_label = "time (s)");
 
 // The shortest text of `v` that reads back to the same double.
 std::string shortest(double v);

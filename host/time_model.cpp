@@ -5,7 +5,6 @@
 namespace host {
 namespace {
 constexpr double kTickRate = 18.0;
-constexpr double kDayStart = 12.0 * 3600.0;  // the simulated day starts at noon
 constexpr double kDay = 24.0 * 3600.0;
 // Guards floor() against a sum of frame times that lands a hair below a
 // whole tick (5 frames of 1/30 s are 3 ticks, not 2.9999999).
@@ -34,9 +33,15 @@ TimeModel::Step TimeModel::advance(VarTable& vars) {
   return Step{real_dt, sim_dt};
 }
 
+void TimeModel::set_clock(double seconds_of_day) {
+  double start = std::fmod(seconds_of_day - std::fmod(sim_, kDay), kDay);
+  if (start < 0.0) start += kDay;
+  day_start_ = start;
+}
+
 void TimeModel::publish(VarTable& vars) const {
   vars.set(var::kTick, std::floor(real_ * kTickRate + kTickSlack));
-  const double of_day = std::fmod(kDayStart + sim_, kDay);
+  const double of_day = std::fmod(day_start_ + sim_, kDay);
   const double whole = std::fmod(std::floor(of_day + kTickSlack), kDay);
   vars.set(var::kClockHour, std::floor(whole / 3600.0));
   vars.set(var::kClockMinute, std::floor(std::fmod(whole, 3600.0) / 60.0));

@@ -31,6 +31,9 @@ class TimeModel {
   // Advances one frame (simulation rate read from `vars`) and writes the
   // time variables.
   Step advance(VarTable& vars);
+  // Sets the time of day (seconds after midnight, 0..86399) from this
+  // instant on; the clock runs on from there with simulated time.
+  void set_clock(double seconds_of_day);
   // Writes the time variables for the current instant.
   void publish(VarTable& vars) const;
 
@@ -47,6 +50,7 @@ class TimeModel {
   double real_ = 0.0;
   double sim_ = 0.0;
   std::uint64_t frames_ = 0;
+  double day_start_ = 12.0 * 3600.0;  // the clock at simulated time 0
 };
 
 // The simulation rate as the clocks use it: NaN, negative and huge rates

@@ -17,6 +17,8 @@
 namespace host {
 namespace {
 
+constexpr double kKgPerPound = 0.45359237;
+
 using namespace world_math;
 
 // The light tokens, in the order of their toggle events (world_model.h).
@@ -106,6 +108,9 @@ constexpr KeyInfo kKeys[] = {
     {"dynamics", WorldKey::kDynamics, false, 0.0, 0.0},
     {"crashed", WorldKey::kCrashed, false, 0.0, 0.0},
     {"touchdown_vs", WorldKey::kTouchdownVs, false, 0.0, 0.0},
+    {"n1", WorldKey::kN1, true, 0.0, 120.0},
+    {"n2", WorldKey::kN2, true, 0.0, 120.0},
+    {"fuel_flow", WorldKey::kFuelFlow, true, 0.0, 50000.0},
 };
 
 struct EngineKeyName {
@@ -194,6 +199,8 @@ const char* world_key_unit(WorldKey key) {
     case WorldKey::kSoundSpeed: return "m/s";
     case WorldKey::kMass: case WorldKey::kFuel: return "kg";
     case WorldKey::kCg: return "% chord";
+    case WorldKey::kN1: case WorldKey::kN2: return "%";
+    case WorldKey::kFuelFlow: return "kg/h";
     case WorldKey::kNz: return "g";
     case WorldKey::kElevator: case WorldKey::kAileron: case WorldKey::kRudder:
     case WorldKey::kStab: case WorldKey::kSpoilers:
@@ -922,6 +929,15 @@ void WorldModel::set_aircraft(std::span<const Setting> settings) {
       case WorldKey::kCg:
         cg_ = v;
         break;
+      case WorldKey::kN1:
+        controls_.engines[0].n1 = v;
+        break;
+      case WorldKey::kN2:
+        controls_.engines[0].n2 = v;
+        break;
+      case WorldKey::kFuelFlow:
+        controls_.engines[0].fuel_flow = v;
+        break;
       case WorldKey::kSimAp:
         controls_.sim_ap = v != 0.0;
         break;
@@ -1150,6 +1166,12 @@ double WorldModel::value(WorldKey key) const {
       return crashed_ ? 1.0 : 0.0;
     case WorldKey::kTouchdownVs:
       return touchdown_vs_;
+    case WorldKey::kN1:
+      return controls_.engines[0].n1;
+    case WorldKey::kN2:
+      return controls_.engines[0].n2;
+    case WorldKey::kFuelFlow:
+      return controls_.engines[0].fuel_flow;
   }
   return 0.0;
 }
@@ -1248,6 +1270,12 @@ void WorldModel::publish(VarTable& vars) const {
   }
   vars.set(var::kLoadFactor, std::min(g, kMaxLoadFactor) * kLoadFactorUnits);
   vars.set(var::kAngleOfAttack, aoa);
+  // Engine 1 for the cockpit's gauges, and the centre of gravity.
+  const Engine& e1 = controls_.engines[0];
+  vars.set(var::kEngine1N1, e1.n1);
+  vars.set(var::kEngine1N2, e1.n2);
+  vars.set(var::kEngine1FuelFlow, e1.fuel_flow / kKgPerPound);
+  vars.set(var::kCgFraction, cg_ / 100.0);
   vars.set(var::kVerticalSpeedFps, vs_ / enc::kMetresPerFoot);
 }
 

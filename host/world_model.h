@@ -56,6 +56,8 @@ enum class WorldKey {
   // read only
   kAlpha, kBeta, kP, kQ, kR, kNz, kElevator, kAileron, kRudder, kStab, kSpoilers, kFlaps,
   kGear, kDynamics, kCrashed, kTouchdownVs,
+  // engine 1 (settable: in kinematics they stand as set)
+  kN1, kN2, kFuelFlow,
 };
 
 // Per-engine values `world KEY N` reads (N = 1..3).

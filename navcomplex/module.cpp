@@ -26,6 +26,7 @@
 #include "sound/sound.h"
 #include "systems/instruments.h"
 #include "systems/lights.h"
+#include "recorder/recorder.h"
 
 namespace {
 
@@ -276,6 +277,7 @@ void define_all(Module& m) {
   ::systems::define_lights(m);
   ::systems::define_instruments(m);
   autopilot::define_coefficient_panel(m);
+  recorder::define_recorder(m);
 }
 
 }  // namespace

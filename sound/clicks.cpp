@@ -11,6 +11,7 @@
 #include "radio/adf.h"
 #include "radio/radio_sys.h"
 #include "radio/rsbn.h"
+#include "recorder/recorder.h"
 #include "systems/instruments.h"
 #include "systems/state.h"
 
@@ -26,12 +27,10 @@ ClickMember member(ClickGroup g, const char* owner, const char* label, const T& 
 }
 
 constinit const AtPultPositions kAtPultStart{};
-constinit const MsrpPultPositions kMsrpPultStart{};
 
 }  // namespace
 
 const AtPultPositions& at_pult_positions() { return kAtPultStart; }
-const MsrpPultPositions& msrp_pult_positions() { return kMsrpPultStart; }
 
 std::span<const ClickMember> click_members() {
   const frame::Positions& p = frame::systems().positions;
@@ -47,7 +46,7 @@ std::span<const ClickMember> click_members() {
   const AtPultPositions& at = at_pult_positions();
   const systems::Rmi& iku = systems::instruments().iku;
   const systems::Rmi& iku2 = systems::instruments().iku_2p;
-  const MsrpPultPositions& msrp = msrp_pult_positions();
+  const recorder::RecorderState& msrp = recorder::recorder();
   static const ClickMember table[] = {
       // Latched toggles and breakers.
       member(kLatched, "AZS_obogr_1", "azs_obogr_1", p.azs_obogr_1),

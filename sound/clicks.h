@@ -42,12 +42,6 @@ struct AtPultPositions {
   int power_switch = 0;       // "AT Power Switch"
   int ias_source_switch = 0;  // "AT IAS Source Switch"
 };
-struct MsrpPultPositions {
-  int fast_rate = 0;
-  int rec_power_1 = 0;
-  int rec_power_2 = 0;
-};
 const AtPultPositions& at_pult_positions();
-const MsrpPultPositions& msrp_pult_positions();
 
 }  // namespace sound

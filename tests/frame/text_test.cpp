@@ -96,6 +96,38 @@ TEST(FormatValue, WideConversionsStayInTheBuffer) {
   EXPECT_TRUE(g.guard_intact());
 }
 
+// The file variant writes what it was given: a value that is not finite as
+// nan, inf or -inf in the conversion's width; finite values as format_value.
+TEST(FormatFileValue, NonFiniteValuesAsWords) {
+  const ValueCase cases[] = {
+      {"%4.2f", kNaN, " nan"},
+      {"%-5.1f|", kInf, "inf  |"},
+      {"%3.2f", -kInf, "-inf"},
+      {"%1.2f", kNaN, "nan"},
+      {"x%4.1fy", -kNaN, "x nany"},
+      {"%%%4.1f", kInf, "% inf"},
+      {"%08.1f", kNaN, "     nan"},  // no zeros before a word
+      {"%4.1f", 2.25, " 2.2"},
+      {"%2d", kNaN, " 0"},
+      {"%5.1f", kNaN, "  nan"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fmt);
+    Guarded<8> g;
+    const std::size_t n = frame::format_file_value(g.buf(), 8, c.fmt, c.v);
+    EXPECT_STREQ(g.buf(), c.expected);
+    EXPECT_EQ(n, std::strlen(c.expected));
+    EXPECT_TRUE(g.guard_intact());
+  }
+  Guarded<3> cut;
+  EXPECT_EQ(frame::format_file_value(cut.buf(), 3, "%6.1f", kNaN), 3u);
+  EXPECT_STREQ(cut.buf(), "   ");
+  EXPECT_TRUE(cut.guard_intact());
+  Guarded<3> bad;
+  EXPECT_EQ(frame::format_file_value(bad.buf(), 3, "%s", kNaN), 0u);
+  EXPECT_STREQ(bad.buf(), "");
+}
+
 TEST(FormatText, CutsAtTheCapacity) {
   const struct {
     std::size_t capacity;
