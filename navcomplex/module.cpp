@@ -23,6 +23,7 @@
 #include "input/joy.h"
 #include "input/joy_panel.h"
 #include "sound/sound.h"
+#include "systems/airspeed_indicators.h"
 
 namespace {
 
@@ -270,6 +271,7 @@ void define_all(Module& m) {
   sound::define_sound(m);
   autopilot::define_absu(m);
   autopilot::define_attitude_indicators(m);
+  instruments::define_airspeed_indicators(m);
 }
 
 }  // namespace

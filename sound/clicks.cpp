@@ -24,14 +24,12 @@ ClickMember member(ClickGroup g, const char* owner, const char* label, const T& 
   return ClickMember{g, owner, label, &field, static_cast<int>(sizeof(T))};
 }
 
-constinit const AtPultPositions kAtPultStart{};
 constinit const RmiPositions kIkuStart{};
 constinit const RmiPositions kIku2pStart{};
 constinit const MsrpPultPositions kMsrpPultStart{};
 
 }  // namespace
 
-const AtPultPositions& at_pult_positions() { return kAtPultStart; }
 const RmiPositions& iku_positions() { return kIkuStart; }
 const RmiPositions& iku_2p_positions() { return kIku2pStart; }
 const MsrpPultPositions& msrp_pult_positions() { return kMsrpPultStart; }
@@ -47,7 +45,7 @@ std::span<const ClickMember> click_members() {
   const radio::Adf& adf2 = radio::adf().adf[1];
   const radio::RsbnState& rsbn = radio::rsbn();
   const autopilot::AbsuState& absu = autopilot::absu();
-  const AtPultPositions& at = at_pult_positions();
+  const autopilot::AtState& at = autopilot::autothrottle();
   const RmiPositions& iku = iku_positions();
   const RmiPositions& iku2 = iku_2p_positions();
   const MsrpPultPositions& msrp = msrp_pult_positions();
@@ -163,7 +161,7 @@ std::span<const ClickMember> click_members() {
       member(kMomentary, "ARK15_1_Pult", "adf_channel_switch", adf1.adf_channel_switch),
       member(kMomentary, "ARK15_2_Pult", "adf_channel_switch", adf2.adf_channel_switch),
       member(kMomentary, "AT_Pult", "power_switch", at.power_switch),
-      member(kMomentary, "AT_Pult", "ias_source_switch", at.ias_source_switch),
+      member(kMomentary, "AT_Pult", "ias_source", at.ias_source),
       member(kMomentary, "MSRP_64_Pult", "fast_rate", msrp.fast_rate),
       member(kMomentary, "MSRP_64_Pult", "rec_power_1", msrp.rec_power_1),
       member(kMomentary, "MSRP_64_Pult", "rec_power_2", msrp.rec_power_2),

@@ -38,10 +38,6 @@ int click_position(const ClickMember& m);
 std::array<int, kClickGroups> click_sums();
 
 // Positions of panels whose owners are not built yet, at their start values.
-struct AtPultPositions {
-  int power_switch = 0;       // "AT Power Switch"
-  int ias_source_switch = 0;  // "AT IAS Source Switch"
-};
 struct RmiPositions {  // IKU, IKU_2P: needle sources, 1 VOR, 0 ADF
   int source_1 = 0;
   int source_2 = 0;
@@ -51,7 +47,6 @@ struct MsrpPultPositions {
   int rec_power_1 = 0;
   int rec_power_2 = 0;
 };
-const AtPultPositions& at_pult_positions();
 const RmiPositions& iku_positions();
 const RmiPositions& iku_2p_positions();
 const MsrpPultPositions& msrp_pult_positions();
