@@ -17,6 +17,7 @@ constexpr double kSmoothSetting = 0.15;
 constexpr double kSmoothError = 0.01;
 constexpr double kDemandLimit = 30.0;  // km/h
 constexpr double kStepGoAround = 500.0;
+constexpr double kTrendLimit = 100.0;  // the laws' limit of the speed rate
 
 double clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -26,16 +27,20 @@ double& setting_in_use(AtState& at) {
   return at.ias_source == 1 ? at.speed_setting_1 : at.speed_setting_2;
 }
 
-// A real of the record that is not finite (a damaged saved flight) is taken
-// back to a sound value before it can enter a filter or an integrator.
+// A real of the record that is not finite or out of its range (a damaged
+// saved flight) is taken back to a sound value before it can enter a
+// filter or an integrator, or bump the throttles at engagement.
 void sound_record(AtState& at) {
-  if (!std::isfinite(at.speed_setting_1)) at.speed_setting_1 = at.measured[0];
-  if (!std::isfinite(at.speed_setting_2)) at.speed_setting_2 = at.measured[1];
-  if (!std::isfinite(at.speed_err_f)) at.speed_err_f = 0.0;
-  if (!std::isfinite(at.speed_trend_f)) at.speed_trend_f = 0.0;
+  at.speed_setting_1 = frame::limit(at.speed_setting_1, 0.0, kSpeedSettingMax, at.measured[0]);
+  at.speed_setting_2 = frame::limit(at.speed_setting_2, 0.0, kSpeedSettingMax, at.measured[1]);
+  at.speed_err_f = frame::limit(at.speed_err_f, -kSpeedSettingMax, kSpeedSettingMax, 0.0);
+  at.speed_trend_f = frame::limit(at.speed_trend_f, -kTrendLimit, kTrendLimit, 0.0);
+  // A command or integrator beyond 0..16384 is no value of its own: the
+  // lever's command stands in, as at a bumpless engagement.
   for (int n = 0; n < 3; ++n) {
-    if (!std::isfinite(at.throttle_cmd[n])) at.throttle_cmd[n] = clamp(at.lever[n] * kFull, 0.0, kFull);
-    if (!std::isfinite(at.integrator[n])) at.integrator[n] = at.throttle_cmd[n];
+    if (!(at.throttle_cmd[n] >= 0.0 && at.throttle_cmd[n] <= kFull))
+      at.throttle_cmd[n] = clamp(at.lever[n] * kFull, 0.0, kFull);
+    if (!(at.integrator[n] >= 0.0 && at.integrator[n] <= kFull)) at.integrator[n] = at.throttle_cmd[n];
   }
 }
 
@@ -106,7 +111,8 @@ void at_step(AtState& at, AbsuState& s, const AtInputs& in, SurfaceSends& out) {
   const double e_v = at.ias_source == 1 ? at.measured[0] - at.speed_setting_1
                                         : at.measured[1] - at.speed_setting_2;
   at.speed_err_f += fa * (e_v - at.speed_err_f) * kSmoothError;
-  if (std::isfinite(in.a_v1_f)) at.speed_trend_f += fa * (in.a_v1_f - at.speed_trend_f) * kSmoothError;
+  if (std::isfinite(in.a_v1_f))
+    at.speed_trend_f += fa * (clamp(in.a_v1_f, -kTrendLimit, kTrendLimit) - at.speed_trend_f) * kSmoothError;
   // 13. Bumpless engagement.
   if (at.at_mode != 2) at.integrator = at.throttle_cmd;
   // 14.

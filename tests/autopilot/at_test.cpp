@@ -599,6 +599,37 @@ TEST_F(At, NonFiniteInputsKeepTheirLastValues) {
   for (const auto& e : sent) EXPECT_GE(e.second, 0);
 }
 
+TEST_F(At, ASavedCommandOutOfRangeNeitherBumpsTheEngagementNorPinsTheFilters) {
+  power_up();
+  frame(20);
+  at.throttle_cmd = {1e300, -1e300, 6e268};
+  at.integrator = {1e300, -5.0, 20000.0};
+  at.speed_setting_1 = 1e300;
+  at.speed_err_f = -1e298;
+  at.speed_trend_f = 1e266;
+  at_ias_mode(at, s);
+  in.a_v1_f = 1e300;
+  frame();
+  for (int n = 0; n < 3; ++n) {
+    EXPECT_GE(at.integrator[n], 0.0) << n;
+    EXPECT_LE(at.integrator[n], 16384.0) << n;
+  }
+  EXPECT_LE(at.speed_setting_1, 1000.0);
+  EXPECT_LE(std::fabs(at.speed_trend_f), 100.0);
+  EXPECT_LE(std::fabs(at.speed_err_f), 1000.0);
+  in.a_v1_f = 0.0;
+  // The same damage before an engagement: the levers' commands, no bump.
+  at = AtState{};
+  settled();
+  power_up();
+  frame(20);
+  at.throttle_cmd = {6e268, 6e268, 6e268};
+  at.integrator = {6e268, 6e268, 6e268};
+  at_ias_mode(at, s);
+  frame();
+  EXPECT_EQ(sent, throttles(8192, 8192, 8192));
+}
+
 TEST(AirspeedIndicators, MeasuredSpeedIsHeldToTheScale) {
   const struct {
     double knots, prev, kmh;
