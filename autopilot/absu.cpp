@@ -83,23 +83,6 @@ void frame_values_step(FrameValues& f, const FrameReadings& r) {
   f.elevator_smoothed = smooth(f.elevator_smoothed, f.elevator_raw, f.frame_active, 0.35);
 }
 
-// Autothrottle --------------------------------------------------------------------
-
-void autothrottle_levers(AutothrottleState& at, const std::array<double, 3>& levers) {
-  for (int n = 0; n < 3; ++n) {
-    const double lever = levers[n];
-    if (!std::isfinite(lever)) continue;
-    if (at.at_active == 0) at.throttle_cmd[n] = frame::limit(lever * 16384.0, 0.0, 16384.0, 0.0);
-    at.lever_at_stop[n] = lever > 0.98 ? 1 : 0;
-  }
-}
-
-int levers_at_stop(const AutothrottleState& at) { return count(at.lever_at_stop); }
-
-int engines_coupled(const AutothrottleState& at) {
-  return (at.coupled[0] != 0) + (at.coupled[1] != 0) + (at.coupled[2] != 0);
-}
-
 // Servo availability --------------------------------------------------------------
 
 void servo_step(ServoAvailability& sv, const AbsuInputs& in) {
@@ -395,7 +378,7 @@ ModeActionOut key_channels_step(AbsuState& s, GlideMemory& g, const AbsuInputs& 
 
 // Rules 1 to 14 ---------------------------------------------------------------------------
 
-void mode_rules_step(AbsuState& s, AutothrottleState& at, AbsuWarnings& w,
+void mode_rules_step(AbsuState& s, AtState& at, AbsuWarnings& w,
                      const ServoAvailability& sv, const FrameValues& f, const AbsuInputs& in) {
   const int power = in.power != 0 ? 1 : 0;
   const bool ap_off = level(in.keys[kKeyApOff]);
@@ -423,6 +406,8 @@ void mode_rules_step(AbsuState& s, AutothrottleState& at, AbsuWarnings& w,
     s.approach_armed = 0;
     at.at_mode = 0;
     at.at_active = 0;
+    at.at_power = 0;
+    at.power_countdown = 0;
   }
   // 4. Brakes.
   const int brake = frame::to_int(in.brake);
@@ -608,7 +593,7 @@ void mode_rules_step(AbsuState& s, AutothrottleState& at, AbsuWarnings& w,
 
 // Capture and landing ------------------------------------------------------------------------
 
-void capture_landing_step(AbsuState& s, AutothrottleState& at, AbsuWarnings& w, GlideMemory& g,
+void capture_landing_step(AbsuState& s, AtState& at, AbsuWarnings& w, GlideMemory& g,
                           const FrameValues& f, const AbsuInputs& in) {
   if (f.flap_angle > 35.0 && s.lat_mode == 7 && in.cond.ils_tuned == 1 && in.cond.gs_valid == 1 &&
       in.gs_needle > 0.0 && in.gs_needle < 15.0) {
@@ -703,7 +688,7 @@ void promotion_step(AbsuState& s, const AbsuInputs& in) {
 
 // Warnings ------------------------------------------------------------------------------------
 
-void warnings_step(AbsuWarnings& w, AbsuState& s, const AutothrottleState& at,
+void warnings_step(AbsuWarnings& w, AbsuState& s, const AtState& at,
                    const FrameValues& f, const AbsuInputs& in) {
   const double h = in.ra_altitude;
   const double vs = in.vertical_speed;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+#include "autopilot/absu_at.h"
 #include "input/key_channels.h"
 
 namespace frame {
@@ -170,21 +171,6 @@ struct FrameReadings {
 
 void frame_values_step(FrameValues& f, const FrameReadings& r);
 
-// The autothrottle's fields this logic reads and writes.
-struct AutothrottleState {
-  std::int8_t at_mode = 0;  // 0 off, 1 ready, 2 speed, 3 go-around, 4 retard
-  int at_active = 0;
-  int at_power = 0;
-  std::array<int, 3> coupled{1, 1, 1};
-  std::array<double, 3> throttle_cmd{};  // 0..16384
-  std::array<int, 3> lever_at_stop{};
-};
-// Steps 2 and 3 of the autothrottle frame: throttle commands follow the
-// levers while it is inactive; which levers are at the stop. Non-finite
-// levers keep the previous command.
-void autothrottle_levers(AutothrottleState& at, const std::array<double, 3>& levers);
-int levers_at_stop(const AutothrottleState& at);
-int engines_coupled(const AutothrottleState& at);
 
 // The guidance's memories that the mode logic sets (their owner is the
 // guidance; they start here).
@@ -283,14 +269,14 @@ void servo_step(ServoAvailability& sv, const AbsuInputs& in);
 // The key channels of the autopilot (not the panel's own ones).
 ModeActionOut key_channels_step(AbsuState& s, GlideMemory& g, const AbsuInputs& in);
 // Rules 1 to 14.
-void mode_rules_step(AbsuState& s, AutothrottleState& at, AbsuWarnings& w,
+void mode_rules_step(AbsuState& s, AtState& at, AbsuWarnings& w,
                      const ServoAvailability& sv, const FrameValues& f, const AbsuInputs& in);
 // Glideslope capture and the landing decision.
-void capture_landing_step(AbsuState& s, AutothrottleState& at, AbsuWarnings& w, GlideMemory& g,
+void capture_landing_step(AbsuState& s, AtState& at, AbsuWarnings& w, GlideMemory& g,
                           const FrameValues& f, const AbsuInputs& in);
 // Requested modes to active modes.
 void promotion_step(AbsuState& s, const AbsuInputs& in);
-void warnings_step(AbsuWarnings& w, AbsuState& s, const AutothrottleState& at,
+void warnings_step(AbsuWarnings& w, AbsuState& s, const AtState& at,
                    const FrameValues& f, const AbsuInputs& in);
 // End of frame: triggers load countdowns, countdowns run, outputs follow.
 void alarms_step(AbsuState& s);
@@ -341,7 +327,6 @@ AbsuState& absu();
 const AbsuWarnings& absu_warnings();
 const FrameValues& absu_frame_values();
 const ServoAvailability& servo_availability();
-AutothrottleState& autothrottle();
 GlideMemory& glide_memory();
 
 // ABSU_sys, ABSU_Pult and VC_ICON_1.

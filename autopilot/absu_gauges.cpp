@@ -25,6 +25,8 @@
 #include "platform/platform.h"
 #include "radio/baro.h"
 #include "radio/radio_sys.h"
+#include "systems/airspeed_indicators.h"
+#include "systems/instruments.h"
 #include "systems/state.h"
 
 namespace autopilot {
@@ -37,7 +39,7 @@ constinit AbsuState g_absu{};
 constinit ServoAvailability g_servo{};
 constinit AbsuWarnings g_warn{};
 constinit FrameValues g_frame{};
-constinit AutothrottleState g_at{};
+constinit AtState g_at{};
 GlideMemory& g_glide = guidance().glide;
 constinit GyroState g_gyros{};
 // The host values of the last frame: a value that is not finite keeps it.
@@ -75,9 +77,6 @@ constexpr u32 kFuelLevelVar = 289;     // centre tank, fraction x 2^23
 constexpr u32 kFuelCapacityVar = 290;  // centre tank, US gallons
 constexpr u32 kBrakeVar = 322;
 constexpr u32 kGearHandleVar = 331;
-constexpr u32 kLever1Var = 558;
-constexpr u32 kLever2Var = 568;
-constexpr u32 kLever3Var = 578;
 constexpr u32 kSimTimeVar = 604;
 constexpr u32 kTakeoffEnableVar = 868;
 constexpr u32 kFlapVar = 907;
@@ -90,7 +89,6 @@ struct Hydraulics {
   std::array<std::array<int, 3>, 3> ra56{{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}};
 };
 Hydraulics hydraulics_not_built() { return {}; }          // hydraulic inputs
-double captain_airspeed_not_built() { return 0.0; }       // US_I, km/h
 double spoiler_lever_not_built() { return 0.0; }          // tuning panel
 
 // The loaded-flight hold.
@@ -100,7 +98,6 @@ int loaded_hold_not_built() { return 0; }
 void glideslope_not_built() {}
 void flare_not_built() {}
 void flight_director_not_built() {}
-void autothrottle_rest_not_built() {}
 
 double kept(double v, double prev) { return frame::finite_or(v, prev); }
 
@@ -168,7 +165,7 @@ void gather(AbsuInputs& in) {
   in.razvkol = p.azs_razvkol;
   in.gyro_bank = g_gyros.attitude.bank;
   in.uvo_altitude = kept(radio::baro().uvo.uvo_std_altitude, in.uvo_altitude);
-  in.captain_speed = captain_airspeed_not_built();
+  in.captain_speed = instruments::airspeed_indicators().ias_captain_kmh;
   in.mach = kept(nav::svs().mach, in.mach);
 }
 
@@ -303,6 +300,7 @@ void absu_frame() {
   set_pnp_mode(key_channels_step(g_absu, g_glide, g_in));
   // The booster-3 flag kept with the saved flight falls with the power.
   if (g_in.power < g_absu.power_prev) frame::systems().positions.azs_bustery_3_flag = 0;
+  autothrottle_keys_place();
   mode_rules_step(g_absu, g_at, g_warn, g_servo, g_frame, g_in);
   // The gyros before the laws: a pitch loop flying the attitude of the
   // frame before diverges at 18 fps.
@@ -316,14 +314,15 @@ void absu_frame() {
   guidance_lateral();
   flight_director_not_built();
   promotion_step(g_absu, g_in);
-  // Autothrottle: throttle commands and the levers at the stop.
-  autothrottle_levers(g_at, {frame::read_var(kLever1Var), frame::read_var(kLever2Var),
-                             frame::read_var(kLever3Var)});
-  autothrottle_rest_not_built();
+  autothrottle_place();
   warnings_step(g_warn, g_absu, g_at, g_frame, g_in);
   alarms_step(g_absu);
   coefficients_end_of_frame();
   guidance_end_of_frame();
+  ::systems::AutopilotView& view = ::systems::instruments().ap;
+  view.flap_angle = g_frame.flap_angle;
+  view.theta_sim = g_frame.theta_sim;
+  view.elevator_position = laws().elevator_position;
 
   const int windows = panel_auto_step(g_absu);
   if (windows > 0) {
@@ -509,7 +508,7 @@ AbsuState& absu() { return g_absu; }
 const AbsuWarnings& absu_warnings() { return g_warn; }
 const FrameValues& absu_frame_values() { return g_frame; }
 const ServoAvailability& servo_availability() { return g_servo; }
-AutothrottleState& autothrottle() { return g_at; }
+AtState& autothrottle() { return g_at; }
 GlideMemory& glide_memory() { return g_glide; }
 const GyroState& vertical_gyros() { return g_gyros; }
 const Attitude& gyro_attitude() { return g_gyros.attitude; }
@@ -519,6 +518,7 @@ void define_absu(frame::Module& m) {
   define_stabilizer_gauges(m);
   define_pult(m);
   define_click_panel(m);
+  define_at_pult(m);
 }
 
 }  // namespace autopilot

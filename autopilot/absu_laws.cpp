@@ -70,7 +70,9 @@ void demand(LawState& s, int surface, double command, const std::array<int, 3>& 
 
 void send_surface(SurfaceSends& out, std::uint32_t event, double command) {
   if (!std::isfinite(command)) return;
-  const double lo = event == kStabilizerEvent ? 0.0 : -kAxisFull;
+  const bool from_zero = event == kStabilizerEvent || event == kThrottleEvents[0] ||
+                         event == kThrottleEvents[1] || event == kThrottleEvents[2];
+  const double lo = from_zero ? 0.0 : -kAxisFull;
   const double v = clamp(command, lo, kAxisFull);
   if (out.count >= static_cast<int>(out.list.size())) return;
   out.list[static_cast<std::size_t>(out.count++)] = SurfaceSends::Send{event, frame::to_int(v)};

@@ -21,10 +21,6 @@ constinit AttitudeIndicators g_adi{};
 constexpr frame::u32 kBallVar = 69;  // slip ball, -127..127, + right
 constexpr int kLeftFlagSlot = 41;    // 1 while the left gyro flag is hidden, 0 while shown
 
-// Inputs of systems that are not built yet, each at its owner's start value.
-double speed_error_not_built() { return 0.0; }               // autothrottle: filtered speed error
-int director_test_not_built() { return 0; }  // autothrottle panel: director test flag
-
 // What both indicators show of other systems, refreshed at their service 6.
 struct Shown {
   DirectorOutputs director{};
@@ -36,9 +32,10 @@ constinit Shown g_shown{};
 
 void refresh_shown() {
   g_shown.director = guidance().director;
-  g_shown.director_test = director_test_not_built();
-  g_shown.at_active = autothrottle().at_active;
-  g_shown.speed_error = speed_error_not_built();
+  const AtState& at = autothrottle();
+  g_shown.director_test = at.director_test;
+  g_shown.at_active = at.at_active;
+  g_shown.speed_error = at.speed_err_f;
 }
 
 struct Unit {

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "autopilot/absu.h"
+#include "autopilot/absu_at.h"
 #include "autopilot/absu_laws.h"
 #include "autopilot/radio_altimeter.h"
 #include "frame/numeric.h"
@@ -30,8 +32,6 @@ int& repeat_of(JoySys& s, const KeyChannel& k) {
   return i < s.actions.repeat.size() ? s.actions.repeat[i] : s.actions.repeat[0];
 }
 
-// A row whose owner is not built yet: the setup panel shows the key, nothing moves.
-void waits_for_owner(JoySys&, KeyChannel&, JoyEvents&) {}
 // A row whose owner reads the channel in its own frame (the radios, which
 // this layer cannot include: they read the key channels).
 void read_by_owner(JoySys&, KeyChannel&, JoyEvents&) {}
@@ -398,6 +398,29 @@ void stab_setter(JoySys& s, KeyChannel& k, JoyEvents&) {
   autopilot::stab_manual(*st, Dir);
 }
 
+// Autothrottle panel --------------------------------------------------------
+
+// 139: the power switch follows the key through its setter; press and
+// release open its guard with the auto-close counter at 320 (it closes 40
+// frames later).
+constexpr int kAtGuardFromKey = 320;
+
+void at_power(JoySys&, KeyChannel& k, JoyEvents&) {
+  autopilot::AtState* at = g_targets.at;
+  if (at == nullptr || g_targets.absu == nullptr || !changed(k)) return;
+  autopilot::at_power_switch_set(*at, *g_targets.absu, k.state == 1 ? 1 : 0);
+  at->power_guard = 1;
+  at->guard_timer = kAtGuardFromKey;
+}
+
+// 140: the airspeed source, 1 (captain) while pressed.
+void at_source(JoySys&, KeyChannel& k, JoyEvents&) {
+  autopilot::AtState* at = g_targets.at;
+  if (at == nullptr) return;
+  if (press(k)) at->ias_source = 1;
+  if (release(k)) at->ias_source = 0;
+}
+
 // Gear keys ----------------------------------------------------------------
 
 int gear_state(const KeyChannel& k) { return assigned(k) ? k.state : 0; }
@@ -524,8 +547,8 @@ constexpr KeyAction kRows[] = {
     {136, read_by_owner},
     {137, read_by_owner},
     {138, read_by_owner},
-    {139, waits_for_owner},  // autothrottle panel: the autothrottle
-    {140, waits_for_owner},
+    {139, at_power},
+    {140, at_source},
     {141, tks_mode},
     {142, correction_main},
     {143, latitude<1>},

@@ -27,6 +27,8 @@ struct CourseIndicator;
 namespace autopilot {
 struct RadioAltimeter;
 struct StabilizerState;
+struct AtState;
+struct AbsuState;
 }  // namespace autopilot
 
 namespace input {
@@ -74,6 +76,8 @@ struct KeyTargets {
   void (*sau_stu)(int on) = nullptr;     // sends the host named variable azs_sau_stu
   void (*align_press)(nav::TksPanel&) = nullptr;  // the course system's alignment button
   autopilot::StabilizerState* stab = nullptr;  // the stabilizer's cover, mode and manual switch
+  autopilot::AtState* at = nullptr;      // the autothrottle's power and source switches
+  autopilot::AbsuState* absu = nullptr;  // whose alarm the power switch silences
 };
 
 // The module's targets; empty until wire_key_targets.

@@ -1,4 +1,6 @@
 // The module's records the key actions work.
+#include "autopilot/absu.h"
+#include "autopilot/absu_at.h"
 #include "autopilot/absu_laws.h"
 #include "autopilot/radio_altimeter.h"
 #include "input/key_actions.h"
@@ -20,6 +22,8 @@ void wire_key_targets(int* window, void (*sau_stu)(int on)) {
   t.sau_stu = sau_stu;
   t.align_press = nav::align_press;
   t.stab = &autopilot::laws().stab;
+  t.at = &autopilot::autothrottle();
+  t.absu = &autopilot::absu();
 }
 
 }  // namespace input

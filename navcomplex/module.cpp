@@ -27,6 +27,7 @@
 #include "systems/instruments.h"
 #include "systems/lights.h"
 #include "recorder/recorder.h"
+#include "systems/airspeed_indicators.h"
 
 namespace {
 
@@ -278,6 +279,7 @@ void define_all(Module& m) {
   ::systems::define_instruments(m);
   autopilot::define_coefficient_panel(m);
   recorder::define_recorder(m);
+  instruments::define_airspeed_indicators(m);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// The click groups' members and the stand-ins of panels not built yet.
+// The click groups' members.
 #include "sound/clicks.h"
 
 #include <iterator>
 #include <type_traits>
 
 #include "autopilot/absu.h"
+#include "autopilot/absu_at.h"
 #include "nav/course_indicator.h"
 #include "nav/nvu_panels.h"
 #include "nav/tks.h"
@@ -26,11 +27,7 @@ ClickMember member(ClickGroup g, const char* owner, const char* label, const T& 
   return ClickMember{g, owner, label, &field, static_cast<int>(sizeof(T))};
 }
 
-constinit const AtPultPositions kAtPultStart{};
-
 }  // namespace
-
-const AtPultPositions& at_pult_positions() { return kAtPultStart; }
 
 std::span<const ClickMember> click_members() {
   const frame::Positions& p = frame::systems().positions;
@@ -43,7 +40,7 @@ std::span<const ClickMember> click_members() {
   const radio::Adf& adf2 = radio::adf().adf[1];
   const radio::RsbnState& rsbn = radio::rsbn();
   const autopilot::AbsuState& absu = autopilot::absu();
-  const AtPultPositions& at = at_pult_positions();
+  const autopilot::AtState& at = autopilot::autothrottle();
   const systems::Rmi& iku = systems::instruments().iku;
   const systems::Rmi& iku2 = systems::instruments().iku_2p;
   const recorder::RecorderState& msrp = recorder::recorder();
@@ -159,7 +156,7 @@ std::span<const ClickMember> click_members() {
       member(kMomentary, "ARK15_1_Pult", "adf_channel_switch", adf1.adf_channel_switch),
       member(kMomentary, "ARK15_2_Pult", "adf_channel_switch", adf2.adf_channel_switch),
       member(kMomentary, "AT_Pult", "power_switch", at.power_switch),
-      member(kMomentary, "AT_Pult", "ias_source_switch", at.ias_source_switch),
+      member(kMomentary, "AT_Pult", "ias_source", at.ias_source),
       member(kMomentary, "MSRP_64_Pult", "fast_rate", msrp.fast_rate),
       member(kMomentary, "MSRP_64_Pult", "rec_power_1", msrp.rec_power_1),
       member(kMomentary, "MSRP_64_Pult", "rec_power_2", msrp.rec_power_2),

@@ -37,11 +37,4 @@ int click_position(const ClickMember& m);
 // Each group's sum of its members' positions now.
 std::array<int, kClickGroups> click_sums();
 
-// Positions of panels whose owners are not built yet, at their start values.
-struct AtPultPositions {
-  int power_switch = 0;       // "AT Power Switch"
-  int ias_source_switch = 0;  // "AT IAS Source Switch"
-};
-const AtPultPositions& at_pult_positions();
-
 }  // namespace sound

@@ -5,8 +5,6 @@
 #include <numbers>
 #include <string>
 
-#include "autopilot/absu.h"
-#include "autopilot/absu_laws.h"
 #include "frame/builder.h"
 #include "frame/exchanger.h"
 #include "frame/host.h"
@@ -16,6 +14,7 @@
 #include "nav/tks.h"
 #include "radio/adf.h"
 #include "radio/radio_sys.h"
+#include "systems/airspeed_indicators.h"
 #include "systems/instruments.h"
 #include "systems/state.h"
 
@@ -25,12 +24,6 @@ namespace {
 
 constinit InstrumentsState g_inst{};
 
-// The autothrottle's values, at their start values until it is built.
-int autothrottle_blink_phase_not_built() { return 0; }
-// Speed settings 1 and 2, km/h.
-std::array<double, 2> autothrottle_speed_settings_not_built() { return {0.0, 0.0}; }
-// The speeds the autothrottle measures for US_I and US_I_2P, km/h.
-std::array<double, 2> measured_airspeeds_not_built() { return {125.0, 125.0}; }
 
 constexpr frame::u32 kOnGroundVar = 60;
 constexpr frame::u32 kMachVar = 64;
@@ -45,7 +38,7 @@ double setting_or_zero(double kmh) { return frame::finite_or(kmh, 0.0); }
 
 void auasp_frame() {
   const frame::SystemsState& sys = frame::systems();
-  const autopilot::FrameValues& f = autopilot::absu_frame_values();
+  const AutopilotView& ap = g_inst.ap;
   AuaspInputs in;
   in.aoa_rad = frame::read_var(kAoaVar);
   in.g_units = frame::read_var(kLoadFactorVar);
@@ -53,8 +46,8 @@ void auasp_frame() {
   in.power = sys.electrical.main_bus * sys.power.auasp_power;
   in.test_switch = sys.positions.azs_auasp_kontrol;
   in.mach = nav::svs().mach;
-  in.flap_deg = f.flap_angle;
-  in.pitch_sim = f.theta_sim;
+  in.flap_deg = ap.flap_angle;
+  in.pitch_sim = ap.theta_sim;
   auasp_step(g_inst.auasp, in);
 }
 
@@ -74,7 +67,7 @@ void define_auasp(frame::Module& m) {
                 [&s, &c] { return g_memory_high_value(s, c); });
   g.set_meaning(g.icon("lamp_auasp", 1,
                        [&s, &c] {
-                         return auasp_lamp_value(s, autothrottle_blink_phase_not_built(), c);
+                         return auasp_lamp_value(s, g_inst.ap.blink_phase, c);
                        }),
                 "0 lit in blink phase 1 while a warning stands; -1 dark");
   frame::AreaOptions low;
@@ -109,21 +102,22 @@ void define_eup(frame::Module& m) {
 void define_airspeed(frame::Module& m) {
   CockpitCopies& c = g_inst.copies;
   frame::GaugeDef& g = m.gauge("US_I");
-  frame::needle(g, "ias_captain_kmh", "degrees: km/h x 0.4 - 140", [&c] {
-    const double kmh = measured_airspeeds_not_built()[0];
+  const instruments::AirspeedIndicators& ias = instruments::airspeed_indicators();
+  frame::needle(g, "ias_captain_kmh", "degrees: km/h x 0.4 - 140", [&c, &ias] {
+    const double kmh = ias.ias_captain_kmh;
     c.us = kmh * 0.4 - 50.0;
     return speed_needle(kmh);
   });
   frame::needle(g, "speed_setting", "degrees: speed setting 1 x 0.4 - 140", [&c] {
-    const double kmh = setting_or_zero(autothrottle_speed_settings_not_built()[0]);
+    const double kmh = setting_or_zero(g_inst.ap.speed_setting_1);
     c.at = kmh * 0.4 - 50.0;
     return speed_needle(kmh);
   });
   frame::GaugeDef& g2 = m.gauge("US_I_2P");
   frame::needle(g2, "ias_second_kmh", "degrees: km/h x 0.4 - 140",
-                [] { return speed_needle(measured_airspeeds_not_built()[1]); });
+                [&ias] { return speed_needle(ias.ias_second_kmh); });
   frame::needle(g2, "speed_setting", "degrees: speed setting 2 x 0.4 - 140", [] {
-    return speed_needle(setting_or_zero(autothrottle_speed_settings_not_built()[1]));
+    return speed_needle(setting_or_zero(g_inst.ap.speed_setting_2));
   });
 }
 
@@ -185,7 +179,7 @@ void define_ups(frame::Module& m) {
     return stab_needle(frame::systems().config.ups_percent, raw);
   });
   frame::needle(g, "elevator", "degrees: 317 x -0.00354",
-                [] { return elevator_needle(autopilot::laws().elevator_position); });
+                [] { return elevator_needle(g_inst.ap.elevator_position); });
   // An angle beyond half a turn either way is no reading.
   g.every_frame([&raw] {
     raw = frame::limit(frame::read_var(kStabTrimVar), -std::numbers::pi,

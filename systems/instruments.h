@@ -140,7 +140,19 @@ double stab_needle(double ups_percent, double stab_trim_raw);
 // Elevator needle: 317 x -0.00354.
 double elevator_needle(double elevator);
 
+// What the instruments read of the autopilot, written by it every frame
+// (the autopilot reads the instruments' measured speeds, so the values come
+// down to them rather than the instruments reaching up).
+struct AutopilotView {
+  int blink_phase = 0;                                  // the autothrottle's
+  double speed_setting_1 = 0.0, speed_setting_2 = 0.0;  // km/h
+  double flap_angle = 0.0;         // degrees, the mode logic's copy of 907
+  double theta_sim = 0.0;          // degrees, negative nose up: its copy of 77
+  double elevator_position = 0.0;  // the laws' copy of 317
+};
+
 struct InstrumentsState {
+  AutopilotView ap{};
   Auasp auasp{};
   CockpitCopies copies{};
   Eup eup{};

@@ -20,7 +20,7 @@ struct Absu : ::testing::Test {
   ServoAvailability sv{};
   AbsuWarnings w{};
   FrameValues f{};
-  AutothrottleState at{};
+  AtState at{};
   GlideMemory g{};
   AbsuInputs in{};
   double sim_time = 0.0;

@@ -95,7 +95,7 @@ TEST_F(Gyros, BreakersOffFreezeTheStartReadingsAndAverageGyros2And3) {
   EXPECT_DOUBLE_EQ(g.attitude.pitch, -39.0);
   // The bank warnings read the averaged attitude: the right bank lamp.
   AbsuWarnings w{};
-  AutothrottleState at{};
+  AtState at{};
   FrameValues f{};
   AbsuInputs ain{};
   ain.ra_altitude = 3000.0;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "autopilot/absu.h"
+#include "autopilot/absu_at.h"
 #include "autopilot/absu_laws.h"
 #include "autopilot/radio_altimeter.h"
 #include "input/joy.h"
@@ -64,7 +66,7 @@ struct Keys {
   Keys() {
     input::key_targets() = input::KeyTargets{&pos,   &timers,   &panel,        &tks,
                                              &pnp,   &rv,       &window,       record_sau_stu,
-                                             count_align, &stab};
+                                             count_align, &stab, nullptr, nullptr};
     g_align_presses = 0;
     g_sau_stu_sent = -1;
   }
@@ -542,6 +544,40 @@ TEST(KeySetters, StabilizerSetterStepsOnNewTicksAndSetsTheSwitch) {
   k.frame({72});
   EXPECT_EQ(k.stab.position, 1000.0);
   EXPECT_EQ(k.stab.manual_switch, 2);
+}
+
+// 139 works the autothrottle's power switch through its setter and opens
+// its guard to close 40 frames later; 140 holds the airspeed source.
+TEST(KeySetters, AutothrottlePowerAndSourceSwitches) {
+  Keys k;
+  autopilot::AtState at{};
+  autopilot::AbsuState absu{};
+  input::key_targets().at = &at;
+  input::key_targets().absu = &absu;
+  k.assign(139);
+  k.assign(140);
+  k.frame({139, 140});
+  EXPECT_EQ(at.power_switch, 1);
+  EXPECT_EQ(at.power_countdown, autopilot::kAtPowerUpFrames);
+  EXPECT_EQ(at.power_guard, 1);
+  EXPECT_EQ(at.ias_source, 1);
+  k.frame({139, 140});
+  EXPECT_EQ(at.power_countdown, autopilot::kAtPowerUpFrames) << "held: no second action";
+  at.at_power = 1;
+  at.at_active = 1;
+  absu.alarm_timer[static_cast<int>(autopilot::Alarm::kAutothrottleLost)] = 90;
+  at.power_guard = 0;
+  k.frame({});
+  EXPECT_EQ(at.power_switch, 0);
+  EXPECT_EQ(at.at_power, 0);
+  EXPECT_EQ(at.at_active, 0);
+  EXPECT_EQ(absu.alarm_timer[static_cast<int>(autopilot::Alarm::kAutothrottleLost)], 0);
+  EXPECT_EQ(at.ias_source, 0);
+  EXPECT_EQ(at.power_guard, 1) << "the release opens it too";
+  for (int i = 0; i < 39; ++i) autopilot::at_pult_frame_step(at);
+  EXPECT_EQ(at.power_guard, 1);
+  autopilot::at_pult_frame_step(at);
+  EXPECT_EQ(at.power_guard, 0);
 }
 
 TEST(KeySetters, NoTargetsMoveNothingAndNeverCrash) {

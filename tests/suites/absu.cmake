@@ -92,3 +92,32 @@ add_test(NAME scenario/examples/ap-nvu-route.gh
     -DOUT=${CMAKE_CURRENT_BINARY_DIR}/ap-nvu-route-out
     -P ${PROJECT_SOURCE_DIR}/tests/run_route_example.cmake)
 set_tests_properties(scenario/examples/ap-nvu-route.gh PROPERTIES LABELS scenario)
+
+# --- autothrottle ----------------------------------------------------------------------
+# The frame, the panel's actions and the measured speeds alone: no host, no gauges.
+gau_unit_test(at_tests ${PROJECT_SOURCE_DIR}/tests/autopilot/at_test.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/absu_at.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/absu_laws.cpp ${PROJECT_SOURCE_DIR}/systems/airspeed_indicators.cpp)
+
+# The autothrottle inside the module: AT_Pult, US_I, ABSU_sys's events and
+# the attitude directors' speed pointer.
+gau_unit_test(at_gauge_tests $<TARGET_OBJECTS:navcomplex_objects>
+  ${PROJECT_SOURCE_DIR}/tests/autopilot/at_gauges_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/navcomplex/module_fixture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/navcomplex/exchange_env.cpp)
+set_target_properties(at_gauge_tests PROPERTIES ENABLE_EXPORTS ON)
+
+# The speed hold on the dynamics, plotted.
+add_test(NAME scenario/examples/at-speed.gh
+  COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:gaugehost> -DMODULES=${GAU_MODULE_DIR}
+    -DSCRIPT=${PROJECT_SOURCE_DIR}/examples/at-speed.gh -DPLOT=at-speed.svg
+    -DOUT=${CMAKE_CURRENT_BINARY_DIR}/at-speed-out
+    -P ${PROJECT_SOURCE_DIR}/tests/world/run_plot.cmake)
+set_tests_properties(scenario/examples/at-speed.gh PROPERTIES LABELS scenario)
+
+# Micro-benchmark of one autothrottle frame (built, not run by CTest).
+add_executable(at_bench ${PROJECT_SOURCE_DIR}/tests/bench/at_bench.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/absu_at.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/absu_laws.cpp)
+target_link_libraries(at_bench PRIVATE frame platform gau_warnings benchmark::benchmark)
+target_include_directories(at_bench PRIVATE ${PROJECT_SOURCE_DIR})

@@ -13,6 +13,7 @@ gau_unit_test(joy_tests
   ${PROJECT_SOURCE_DIR}/input/key_channels.cpp
   ${PROJECT_SOURCE_DIR}/input/joy.cpp
   ${PROJECT_SOURCE_DIR}/input/key_actions.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu_laws.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/absu_at.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp
   ${PROJECT_SOURCE_DIR}/input/joy_file.cpp)
 set_target_properties(joy_tests PROPERTIES ENABLE_EXPORTS ON)
 
@@ -28,6 +29,7 @@ find_package(benchmark REQUIRED)
 add_executable(joy_bench ${PROJECT_SOURCE_DIR}/tests/bench/joy_bench.cpp
   ${PROJECT_SOURCE_DIR}/input/joy_device.cpp ${PROJECT_SOURCE_DIR}/input/key_channels.cpp
   ${PROJECT_SOURCE_DIR}/input/joy.cpp ${PROJECT_SOURCE_DIR}/input/key_actions.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu_laws.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/absu_at.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp
   ${PROJECT_SOURCE_DIR}/input/joy_file.cpp)
 target_link_libraries(joy_bench PRIVATE frame platform gau_warnings benchmark::benchmark)
 target_include_directories(joy_bench PRIVATE ${PROJECT_SOURCE_DIR})

@@ -8,6 +8,7 @@ gau_unit_test(joy_panel_tests
   ${PROJECT_SOURCE_DIR}/input/key_channels.cpp
   ${PROJECT_SOURCE_DIR}/input/joy.cpp
   ${PROJECT_SOURCE_DIR}/input/key_actions.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu_laws.cpp
+  ${PROJECT_SOURCE_DIR}/autopilot/absu_at.cpp ${PROJECT_SOURCE_DIR}/autopilot/absu.cpp
   ${PROJECT_SOURCE_DIR}/input/joy_file.cpp)
 
 # The setup example, run by scripts/demo.
