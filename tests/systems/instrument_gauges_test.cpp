@@ -13,6 +13,7 @@
 #include "nav/tks.h"
 #include "radio/adf.h"
 #include "radio/radio_sys.h"
+#include "systems/airspeed_indicators.h"
 #include "systems/instruments.h"
 #include "systems/lights.h"
 #include "systems/state.h"
@@ -45,6 +46,7 @@ class CockpitGauges : public ModuleGauges {
     frame::systems() = SystemsState{};
     ::systems::lights() = ::systems::LightsState{};
     ::systems::instruments() = ::systems::InstrumentsState{};
+    instruments::airspeed_indicators() = instruments::AirspeedIndicators{};
     nav::svs() = nav::SvsState{};
     radio::radio() = radio::RadioState{};
     radio::adf() = radio::AdfState{};
@@ -208,6 +210,12 @@ TEST_F(CockpitGauges, AuaspTestFromTheFirstPoweredFrame) {
   EXPECT_EQ(c.auasp_n, 27.0);
   EXPECT_EQ(value("AUASP", "g_memory_high"), -63.0);
   EXPECT_EQ(c.auasp_n_p, 27.0);
+  // The lamp blinks in the autothrottle's phase while a warning stands.
+  for (int phase : {1, 0, 1}) {
+    ::systems::instruments().ap.blink_phase = phase;
+    EXPECT_EQ(value("AUASP", "lamp_auasp"), phase - 1.0) << phase;
+    EXPECT_EQ(c.auasp_lamp, phase);
+  }
   // The memory knob comes back to the needle and stops there.
   click("AUASP", "g_memory_high_inc", kMouseLeft, 20);
   EXPECT_EQ(value("AUASP", "g_memory_high"), -63.0);
@@ -251,6 +259,11 @@ TEST_F(CockpitGauges, MachMeterAndStabilizer) {
   // The airspeed needles read the measured speeds, 125 km/h at the start.
   EXPECT_EQ(value("US_I", "ias_captain_kmh"), -90.0);
   EXPECT_EQ(value("US_I_2P", "ias_second_kmh"), -90.0);
+  // 300 kt indicated: 555.6 km/h on both.
+  vars()[61] = 300.0;
+  frames();
+  EXPECT_NEAR(value("US_I", "ias_captain_kmh"), 82.24, 1e-9);
+  EXPECT_NEAR(value("US_I_2P", "ias_second_kmh"), 82.24, 1e-9);
 }
 
 TEST_F(CockpitGauges, RadioMagneticIndicators) {
