@@ -354,15 +354,6 @@ ModeConditions conditions() {
   return in.cond;
 }
 
-// One area; `box` places it within its control (empty: the whole control).
-void area(frame::GaugeDef& g, const std::string& label, u32 flags, frame::ClickFn fn,
-          frame::Box box = {}) {
-  frame::AreaOptions opt;
-  opt.flags = flags;
-  opt.box = box;
-  g.area(label, opt, std::move(fn));
-}
-
 // The switches with their tooltips.
 struct SwitchDef {
   const char* label;
@@ -390,49 +381,58 @@ void define_pult_areas(frame::GaugeDef& g) {
   const u32 both = frame::kMouseLeft | frame::kMouseRight;
   using frame::with_tooltip;
   with_tooltip(g, "AP STAB Master Switch",
-               [&] { area(g, "stab", left, [&s](u32) { pult_stab(s); }); });
-  with_tooltip(g, "AP Mode Cancellation",
-               [&] { area(g, "cancel", left, [&s](u32) { set_pnp_mode(pult_cancel(s)); }); });
+               [&] { frame::area(g, "stab", left, [&s](u32) { pult_stab(s); }); });
+  with_tooltip(g, "AP Mode Cancellation", [&] {
+    frame::area(g, "cancel", left, [&s](u32) { set_pnp_mode(pult_cancel(s)); });
+  });
   const char* const lat_tips[] = {"Heading Select Mode", "NVU Mode", "NAV1 Capture Mode",
                                   "NAV2 Capture Mode", "Localizer Mode"};
   for (int mode = 3; mode <= 7; ++mode)
     with_tooltip(g, lat_tips[mode - 3], [&] {
-      area(g, "lat_mode=" + std::to_string(mode), left,
-           [&s, mode](u32) { set_pnp_mode(pult_lat_mode(s, mode, conditions())); });
+      frame::area(g, "lat_mode=" + std::to_string(mode), left,
+                  [&s, mode](u32) { set_pnp_mode(pult_lat_mode(s, mode, conditions())); });
     });
   const char* const lon_tips[] = {"Mach Hold Mode (Pitch)", "IAS Hold Mode (Pitch)",
                                   "Altitude Hold Mode"};
   for (int mode = 3; mode <= 5; ++mode)
     with_tooltip(g, lon_tips[mode - 3], [&] {
-      area(g, "lon_mode=" + std::to_string(mode), left, [&s, mode](u32) { pult_lon_mode(s, mode); });
+      frame::area(g, "lon_mode=" + std::to_string(mode), left,
+                  [&s, mode](u32) { pult_lon_mode(s, mode); });
     });
   with_tooltip(g, "Glideslope Mode", [&] {
-    area(g, "lon_mode=6", left, [&s](u32) { pult_glideslope(s, g_glide, conditions()); });
+    frame::area(g, "lon_mode=6", left, [&s](u32) { pult_glideslope(s, g_glide, conditions()); });
   });
   for (const SwitchDef& sw : kSwitches)
     with_tooltip(g, sw.tooltip, [&] {
-      area(g, sw.label, left, [&s, f = sw.field](u32) { toggle_switch(s, f); });
+      frame::area(g, sw.label, left, [&s, f = sw.field](u32) { toggle_switch(s, f); });
     });
   with_tooltip(g, "Turn Handle", [&] {
-    area(g, "turn_handle_dec", repeat, [&s](u32) { pult_turn_handle_step(s, -1); }, g.strip(2, 3));
-    area(g, "turn_handle=0", left, [&s](u32) { pult_turn_handle_centre(s); }, g.strip(1, 3));
-    area(g, "turn_handle_inc", repeat, [&s](u32) { pult_turn_handle_step(s, +1); }, g.strip(0, 3));
+    frame::area(
+        g, "turn_handle_dec", repeat, [&s](u32) { pult_turn_handle_step(s, -1); }, g.strip(2, 3));
+    frame::area(
+        g, "turn_handle=0", left, [&s](u32) { pult_turn_handle_centre(s); }, g.strip(1, 3));
+    frame::area(
+        g, "turn_handle_inc", repeat, [&s](u32) { pult_turn_handle_step(s, +1); }, g.strip(0, 3));
   });
   with_tooltip(g, "Attitude Pitch Wheel", [&] {
-    area(g, "pitch_wheel_dec", repeat, [&s](u32) { pult_pitch_wheel(s, -1); }, g.row(1, 2));
-    area(g, "pitch_wheel_inc", repeat, [&s](u32) { pult_pitch_wheel(s, +1); }, g.row(0, 2));
+    frame::area(
+        g, "pitch_wheel_dec", repeat, [&s](u32) { pult_pitch_wheel(s, -1); }, g.row(1, 2));
+    frame::area(
+        g, "pitch_wheel_inc", repeat, [&s](u32) { pult_pitch_wheel(s, +1); }, g.row(0, 2));
   });
   with_tooltip(g, "left/right HSI", [&] {
-    area(g, "course_source=0", left, [&s](u32) { s.course_source = 0; }, g.half(false));
-    area(g, "course_source=2", left, [&s](u32) { s.course_source = 2; }, g.half(true));
+    frame::area(
+        g, "course_source=0", left, [&s](u32) { s.course_source = 0; }, g.half(false));
+    frame::area(
+        g, "course_source=2", left, [&s](u32) { s.course_source = 2; }, g.half(true));
   });
   with_tooltip(g, "Vertical Gyro fast alignment", [&] {
-    area(g, "gyro_fast_switch", both,
-         [&s](u32 flags) { pult_gyro_fast(s, (flags & frame::kMouseRight) != 0); });
+    frame::area(g, "gyro_fast_switch", both,
+                [&s](u32 flags) { pult_gyro_fast(s, (flags & frame::kMouseRight) != 0); });
   });
   with_tooltip(g, "Turbulence", [&] {
-    area(g, "turbulence_mode", both,
-         [&s](u32 flags) { pult_turbulence(s, (flags & frame::kMouseRight) != 0); });
+    frame::area(g, "turbulence_mode", both,
+                [&s](u32 flags) { pult_turbulence(s, (flags & frame::kMouseRight) != 0); });
   });
 }
 

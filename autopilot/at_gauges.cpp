@@ -30,14 +30,6 @@ bool level(const input::KeyChannel& k) { return k.assigned != 0 && k.state == 1;
 
 int ap_power() { return frame::systems().positions.azs_sau_stu != 0 ? 1 : 0; }
 
-void area(frame::GaugeDef& g, const std::string& label, u32 flags, frame::ClickFn fn,
-          frame::Box box = {}) {
-  frame::AreaOptions opt;
-  opt.flags = flags;
-  opt.box = box;
-  g.area(label, opt, std::move(fn));
-}
-
 bool right_click(u32 flags) { return (flags & frame::kMouseRight) != 0; }
 
 void define_controls(frame::GaugeDef& g, AtState& at, AbsuState& s) {
@@ -53,7 +45,7 @@ void define_controls(frame::GaugeDef& g, AtState& at, AbsuState& s) {
     });
   with_tooltip(g, "AT IAS Mode", [&] {
     g.begin_control();
-    area(g, "at_active", left, [&at, &s](u32) { at_ias_mode(at, s); });
+    frame::area(g, "at_active", left, [&at, &s](u32) { at_ias_mode(at, s); });
   });
   with_tooltip(g, "AT IAS Wheel", [&] {
     g.begin_control();
@@ -66,14 +58,16 @@ void define_controls(frame::GaugeDef& g, AtState& at, AbsuState& s) {
     g.icon("channel_selector", 3, [&at] { return double{1.0} * at.channel_selector; });
     int row = 0;
     for (int v : {2, 1, 0})
-      area(g, "channel_selector=" + std::to_string(v), both | frame::kMouseRepeat,
-           [&at, v](u32 flags) { at_channel_click(at, v, right_click(flags)); }, g.row(row++, 3));
+      frame::area(
+          g, "channel_selector=" + std::to_string(v), both | frame::kMouseRepeat,
+          [&at, v](u32 flags) { at_channel_click(at, v, right_click(flags)); }, g.row(row++, 3));
   });
   with_tooltip(g, "AT Power Switch", [&] {
     g.begin_control();
     g.icon("power_guard", 2, [&at] { return at.power_guard != 0 ? 1.0 : 0.0; });
     g.icon("power_switch", 2, [&at] { return at.power_switch != 0 ? 1.0 : 0.0; });
-    area(g, "power_switch", both, [&at, &s](u32 flags) { at_power_click(at, s, right_click(flags)); });
+    frame::area(g, "power_switch", both,
+                [&at, &s](u32 flags) { at_power_click(at, s, right_click(flags)); });
   });
   with_tooltip(g, "AT IAS Source Switch", [&] { frame::toggle(g, "ias_source", at.ias_source); });
   with_tooltip(g, "Right HSI Mode Selector", [&] {
@@ -88,11 +82,11 @@ void define_controls(frame::GaugeDef& g, AtState& at, AbsuState& s) {
   });
   with_tooltip(g, "AT Director Test", [&] {
     g.begin_control();
-    area(g, "director_test", repeat, [&at](u32) { at_director_test_press(at); });
+    frame::area(g, "director_test", repeat, [&at](u32) { at_director_test_press(at); });
   });
   with_tooltip(g, "AT Channel Test", [&] {
     g.begin_control();
-    area(g, "channel_test", repeat, [&at](u32) { at_channel_test_press(at); });
+    frame::area(g, "channel_test", repeat, [&at](u32) { at_channel_test_press(at); });
   });
 }
 

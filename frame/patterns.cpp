@@ -171,6 +171,13 @@ void knob(GaugeDef& g, const std::string& label, double& value, KnobOptions opt)
              });
 }
 
+void area(GaugeDef& g, const std::string& label, u32 flags, ClickFn fn, Box box) {
+  AreaOptions opt;
+  opt.flags = flags;
+  opt.box = box;
+  g.area(label, opt, std::move(fn));
+}
+
 void step_areas(GaugeDef& g, const std::string& field, u32 flags,
                 std::function<void(int dir, u32 flags)> on_step) {
   auto shared = std::make_shared<std::function<void(int, u32)>>(std::move(on_step));

@@ -131,6 +131,10 @@ template <class T>
 void stepper(GaugeDef& g, const std::string& label, T& pos, int lo, int hi,
              int picture_offset = 0);
 
+// One area of a control, clicked with `flags`; `box` places it within the
+// control (empty: the whole control).
+void area(GaugeDef& g, const std::string& label, u32 flags, ClickFn fn, Box box = {});
+
 // A pair of areas FIELD_dec (lower or left half) and FIELD_inc (upper or
 // right half) with the flags `flags`, in the control begun last: `on_step`
 // gets -1 or +1 and the flags of the click.
