@@ -171,6 +171,18 @@ void knob(GaugeDef& g, const std::string& label, double& value, KnobOptions opt)
              });
 }
 
+bool panel_gate_turn(PanelGate& g, int placement) {
+  if (placement < 0 || placement > 1) return false;
+  if (g.leader == placement || g.leader < 0 || g.waiting[placement] >= 1) {
+    g.leader = placement;
+    g.waiting[0] = 0;
+    g.waiting[1] = 0;
+    return true;
+  }
+  ++g.waiting[placement];
+  return false;
+}
+
 void area(GaugeDef& g, const std::string& label, u32 flags, ClickFn fn, Box box) {
   AreaOptions opt;
   opt.flags = flags;

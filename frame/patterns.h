@@ -131,6 +131,19 @@ template <class T>
 void stepper(GaugeDef& g, const std::string& label, T& pos, int lo, int hi,
              int picture_offset = 0);
 
+// A gauge with two placements sharing one state (a panel and its second
+// copy) whose per-frame work runs once per frame, whichever of them is
+// placed: the placement that ran it last goes on running it; another takes
+// over when it is called a second time without the work having run in
+// between (the leader is gone). One gauge placed twice calls with the same
+// header both times, so its two calls cannot be told from two frames.
+struct PanelGate {
+  int leader = -1;
+  int waiting[2] = {0, 0};
+};
+// Whether `placement` (0 or 1) runs the work this time.
+bool panel_gate_turn(PanelGate& gate, int placement);
+
 // One area of a control, clicked with `flags`; `box` places it within the
 // control (empty: the whole control).
 void area(GaugeDef& g, const std::string& label, u32 flags, ClickFn fn, Box box = {});

@@ -223,18 +223,6 @@ void rsbn_press_test(RsbnState& s, RsbnTest which) {
   s.test_countdown = kTestFrames;
 }
 
-bool panel_gate_turn(PanelGate& g, int placement) {
-  if (placement < 0 || placement > 1) return false;
-  if (g.leader == placement || g.leader < 0 || g.waiting[placement] >= 1) {
-    g.leader = placement;
-    g.waiting[0] = 0;
-    g.waiting[1] = 0;
-    return true;
-  }
-  ++g.waiting[placement];
-  return false;
-}
-
 PpdaReadings ppda_readings(const RsbnState& s) {
   const bool on = s.master_on != 0;
   const bool test_az = on && s.test_az != 0;

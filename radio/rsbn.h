@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "frame/patterns.h"
 #include "radio/beacon_file.h"
 
 namespace frame {
@@ -137,17 +138,6 @@ void rsbn_channel_step(std::uint8_t& digit, int dir, int max);
 enum class RsbnTest { kAzimuth, kAzimuthFine, kRange };
 void rsbn_press_test(RsbnState& s, RsbnTest which);
 
-// The channel panel has two placements sharing one state. Its per-frame work
-// runs once per frame whichever of them is placed: the placement that ran it
-// last goes on running it; another takes over when it is called a second
-// time without the work having run in between (the leader is gone). One
-// gauge placed twice calls with the same header both times, so its two
-// calls cannot be told from two frames.
-struct PanelGate {
-  int leader = -1;
-  int waiting[2] = {0, 0};
-};
-bool panel_gate_turn(PanelGate& gate, int placement);
 
 // Azimuth-range indicator ---------------------------------------------------------
 
@@ -164,7 +154,8 @@ inline double ppda_drum_number(const PpdaReadings& r) { return r.range_m / 100.0
 
 RsbnState& rsbn();
 BeaconTable& rsbn_beacons();
-PanelGate& rsbn_panel_gate();
+// The channel panel's two placements share its frame work.
+frame::PanelGate& rsbn_panel_gate();
 
 // RSBN_SYS, RSBN_Pult, RSBN_Pult_2, RSBN_PPDA and UgolKarty.
 void define_rsbn(frame::Module& m);

@@ -19,7 +19,7 @@ namespace {
 
 constinit RsbnState g_rsbn{};
 constinit BeaconTable g_beacons{};
-constinit PanelGate g_panel_gate{};
+constinit frame::PanelGate g_panel_gate{};
 
 // Host values RSBN_SYS looks up every frame.
 constexpr frame::u32 kTickVar = 1;
@@ -110,7 +110,7 @@ void define_panel(frame::Module& m) {
     }
 
     g.every_frame([&s, placement] {
-      if (panel_gate_turn(g_panel_gate, placement)) rsbn_panel_frame(s);
+      if (frame::panel_gate_turn(g_panel_gate, placement)) rsbn_panel_frame(s);
     });
   }
 }
@@ -140,7 +140,7 @@ void define_map_angle(frame::Module& m) {
 
 RsbnState& rsbn() { return g_rsbn; }
 BeaconTable& rsbn_beacons() { return g_beacons; }
-PanelGate& rsbn_panel_gate() { return g_panel_gate; }
+frame::PanelGate& rsbn_panel_gate() { return g_panel_gate; }
 
 void define_rsbn(frame::Module& m) {
   define_system(m);

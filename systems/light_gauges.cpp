@@ -135,7 +135,7 @@ void define_gear_lever(frame::Module& m) {
     g.area("gear_down", down, [](frame::u32) { frame::host().trigger_key_event(kGearDown, 0); });
     g.every_frame([placement] {
       GearLever& lever = g_lights.gear;
-      if (!radio::panel_gate_turn(lever.gate, placement)) return;
+      if (!frame::panel_gate_turn(lever.gate, placement)) return;
       gear_lever_step(lever, frame::read_var(kGearHandleVar), frame::read_var(kGearPositionVar));
     });
   }

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "frame/names.h"
-#include "radio/rsbn.h"
+#include "frame/patterns.h"
 
 namespace frame {
 class Module;
@@ -81,7 +81,7 @@ WingLight wing_light_step(int sw, int bus, double token);
 struct GearLever {
   int picture = 1;
   int frames = 0;
-  radio::PanelGate gate{};  // GearKran and GearKran_2P share the step
+  frame::PanelGate gate{};  // GearKran and GearKran_2P share the step
 };
 inline constexpr int kGearNeutralFrames = 700;
 void gear_lever_step(GearLever& g, double handle, double position);

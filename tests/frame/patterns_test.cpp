@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "frame/patterns.h"
 #include "tests/frame/fixture.h"
@@ -295,6 +296,38 @@ TEST_F(PatternGauges, TextDisplayStaysInsideItsCapacity) {
   EXPECT_LE(m.text("text", 1).size(), 6u);
   lat = NAN;
   EXPECT_EQ(m.text("text", 1), " 0.0");
+}
+
+// Which placements of a two-placement panel run its frame work, frame by
+// frame.
+TEST(PanelGate, RunsTheWorkOncePerFrameWhateverIsPlaced) {
+  using Frame = std::vector<int>;  // the placements called, in panel order
+  const struct {
+    const char* what;
+    std::vector<Frame> frames;
+    std::vector<int> runs;  // how often the work ran in each frame
+  } cases[] = {
+      {"first alone", {{0}, {0}, {0}}, {1, 1, 1}},
+      {"second alone", {{1}, {1}, {1}}, {1, 1, 1}},
+      {"both", {{0, 1}, {0, 1}, {0, 1}}, {1, 1, 1}},
+      {"both, second first", {{1, 0}, {1, 0}, {1, 0}}, {1, 1, 1}},
+      {"first removed", {{0, 1}, {0, 1}, {1}, {1}}, {1, 1, 1, 1}},
+      {"second added", {{0}, {0}, {0, 1}, {0, 1}}, {1, 1, 1, 1}},
+      // The leader called after the other and then removed: one frame
+      // passes before the other can tell it is gone.
+      {"later leader removed", {{0}, {1, 0}, {1, 0}, {1}, {1}}, {1, 1, 1, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    PanelGate gate;
+    for (std::size_t f = 0; f < c.frames.size(); ++f) {
+      int runs = 0;
+      for (int p : c.frames[f]) runs += panel_gate_turn(gate, p) ? 1 : 0;
+      EXPECT_EQ(runs, c.runs[f]) << c.what << ", frame " << f;
+    }
+  }
+  PanelGate gate;
+  EXPECT_FALSE(panel_gate_turn(gate, 2));
+  EXPECT_FALSE(panel_gate_turn(gate, -1));
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ class RsbnGauges : public ::testing::Test {
   void SetUp() override {
     rsbn() = RsbnState{};
     rsbn_beacons() = BeaconTable{};
-    rsbn_panel_gate() = PanelGate{};
+    rsbn_panel_gate() = frame::PanelGate{};
     frame::systems() = frame::SystemsState{};
     g_aircraft = Aircraft{};
     services_.lookup_var = fake_lookup;

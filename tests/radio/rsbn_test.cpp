@@ -125,37 +125,6 @@ TEST(RsbnPanel, TestButtonHoldsSixteenFramesAfterTheLastPress) {
   EXPECT_EQ(s.test_az_fine, 0);
 }
 
-// Which placements run the panel's frame work, frame by frame.
-TEST(RsbnPanel, GateRunsTheWorkOncePerFrameWhateverIsPlaced) {
-  using Frame = std::vector<int>;  // the placements called, in panel order
-  const struct {
-    const char* what;
-    std::vector<Frame> frames;
-    std::vector<int> runs;  // how often the work ran in each frame
-  } cases[] = {
-      {"first alone", {{0}, {0}, {0}}, {1, 1, 1}},
-      {"second alone", {{1}, {1}, {1}}, {1, 1, 1}},
-      {"both", {{0, 1}, {0, 1}, {0, 1}}, {1, 1, 1}},
-      {"both, second first", {{1, 0}, {1, 0}, {1, 0}}, {1, 1, 1}},
-      {"first removed", {{0, 1}, {0, 1}, {1}, {1}}, {1, 1, 1, 1}},
-      {"second added", {{0}, {0}, {0, 1}, {0, 1}}, {1, 1, 1, 1}},
-      // The leader called after the other and then removed: one frame
-      // passes before the other can tell it is gone.
-      {"later leader removed", {{0}, {1, 0}, {1, 0}, {1}, {1}}, {1, 1, 1, 0, 1}},
-  };
-  for (const auto& c : cases) {
-    PanelGate gate;
-    for (std::size_t f = 0; f < c.frames.size(); ++f) {
-      int runs = 0;
-      for (int p : c.frames[f]) runs += panel_gate_turn(gate, p) ? 1 : 0;
-      EXPECT_EQ(runs, c.runs[f]) << c.what << ", frame " << f;
-    }
-  }
-  PanelGate gate;
-  EXPECT_FALSE(panel_gate_turn(gate, 2));
-  EXPECT_FALSE(panel_gate_turn(gate, -1));
-}
-
 // Search ------------------------------------------------------------------------------
 
 TEST_F(Rsbn, BeaconWithinFourHundredFiftyKmIsFoundAndBeyondIsNot) {
