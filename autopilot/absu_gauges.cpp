@@ -26,6 +26,7 @@
 #include "radio/baro.h"
 #include "radio/radio_sys.h"
 #include "systems/airspeed_indicators.h"
+#include "systems/annunciators.h"
 #include "systems/instruments.h"
 #include "systems/state.h"
 
@@ -100,6 +101,30 @@ void flare_not_built() {}
 void flight_director_not_built() {}
 
 double kept(double v, double prev) { return frame::finite_or(v, prev); }
+
+// The flags the annunciators show, written down to them every frame.
+void write_annunciator_view() {
+  ::systems::AnnunciatorView& v = ::systems::annunciators().view;
+  v.lat_active = g_absu.lat_active;
+  v.lon_active = g_absu.lon_active;
+  v.go_around = g_absu.go_around;
+  v.landing_mode = g_absu.landing_mode;
+  v.roll_off_lamp = g_absu.roll_off_lamp;
+  v.pitch_off_lamp = g_absu.pitch_off_lamp;
+  v.fast_erection = g_absu.fast_erection;
+  v.bank_above = g_warn.bank_above;
+  v.bank_below = g_warn.bank_below;
+  v.descent_lamp = g_warn.descent_lamp;
+  v.low_fuel = g_warn.low_fuel;
+  v.overspeed = g_warn.overspeed;
+  v.takeoff_config = g_warn.takeoff_config;
+  v.go_around_recommended = g_warn.go_around_recommended;
+  v.loc_deviation = g_warn.loc_deviation;
+  v.gs_deviation = g_warn.gs_deviation;
+  v.trim_while_engaged = laws().trim_while_engaged;
+  v.at_active = g_at.at_active;
+  v.gyro3_failed = g_gyros.gyro[2].failed;
+}
 
 double counter_interval() {
   return g_clock.counter.interval(platform::perf_counter(), platform::perf_frequency());
@@ -323,6 +348,7 @@ void absu_frame() {
   view.flap_angle = g_frame.flap_angle;
   view.theta_sim = g_frame.theta_sim;
   view.elevator_position = laws().elevator_position;
+  write_annunciator_view();
 
   const int windows = panel_auto_step(g_absu);
   if (windows > 0) {

@@ -8,6 +8,7 @@
 #include "frame/builder.h"
 #include "frame/host.h"
 #include "frame/patterns.h"
+#include "systems/annunciators.h"
 #include "systems/state.h"
 
 namespace autopilot {
@@ -82,6 +83,9 @@ void define_radio_altimeters(frame::Module& m) {
   RadioAltimeters& r = radio_altimeters();
   define_unit(m, "RV_5M_1", r.rv1, kRv1Unit, g_vars[0]);
   define_unit(m, "RV_5M_2", r.rv2, kRv2Unit, g_vars[1]);
+  // The decision-height lamp of the annunciators reads unit 1's flag.
+  m.gauge("RV_5M_1").every_frame(
+      [&r] { ::systems::annunciators().view.below_dh = r.rv1.below_dh; });
 }
 
 }  // namespace autopilot

@@ -28,6 +28,7 @@
 #include "systems/lights.h"
 #include "recorder/recorder.h"
 #include "systems/airspeed_indicators.h"
+#include "systems/annunciators.h"
 
 namespace {
 
@@ -280,6 +281,7 @@ void define_all(Module& m) {
   autopilot::define_coefficient_panel(m);
   recorder::define_recorder(m);
   instruments::define_airspeed_indicators(m);
+  ::systems::define_annunciators(m);
 }
 
 }  // namespace

@@ -612,15 +612,10 @@ TEST_F(Navcomplex, EmergencyLightGuardIsOnlyAPicture) {
 
 // Lamps -------------------------------------------------------------------------
 
-// The navigation computer's lamps have names of their own (nvu_gauge_tests).
-constexpr const char* kLamps[] = {
-    "Tablo_1",       "Tablo_2",       "Tablo_3",       "Tablo_6a",      "Tablo_6a_b",
-    "Tablo_71",      "Tablo_72",      "Tablo_73",      "Tablo_74",      "Tablo_75",
-    "Tablo_201",     "Tablo_203",     "Tablo_271",     "Tablo_272",     "Tablo_273",
-    "Tablo_274",     "Tablo_275",     "Tablo_Trim",    "Tablo_Trim_B",  "Tablo_Stab",
-    "Tablonn_71",    "Tablonn_72",    "tablonn_73",    "tablonn_74",    "tablonn_75",
-    "tablonn_271",   "tablonn_272",   "tablonn_273",   "tablonn_274",   "tablonn_275",
-};
+// The navigation computer's lamps have names of their own (nvu_gauge_tests),
+// the annunciators' theirs (tests/scenarios/annunciators); the tuning
+// panel's wait for it as one lamp each.
+constexpr const char* kLamps[] = {"Tablo_Trim", "Tablo_Trim_B", "Tablo_Stab"};
 
 TEST_F(Navcomplex, LampTestLightsEveryPoweredLamp) {
   for (const char* g : kLamps) EXPECT_EQ(picture(g, "lamp_" + lower(g)), -1.0) << g;
@@ -636,12 +631,14 @@ TEST_F(Navcomplex, LampTestLightsEveryPoweredLamp) {
 // drawn before that gauge in the frame sees the flag for 20 frames, one drawn
 // after it for 19.
 TEST_F(Navcomplex, LampTestHoldCountsFramesOfKontrolLamp) {
+  service("Tablo_71", kPreUpdate);
+  service("Tablo_72", kPreUpdate);
   click("Kontrol_Lamp", "lamp_test");
   int lit_before = 0, lit_after = 0;
   for (int f = 0; f < 25; ++f) {
-    if (picture("Tablo_71", "lamp_tablo_71") == 0.0) ++lit_before;
+    if (picture("Tablo_71", "lamp_k_vzl_ne_got") == 0.0) ++lit_before;
     service("Kontrol_Lamp", kPreUpdate);
-    if (picture("Tablo_72", "lamp_tablo_72") == 0.0) ++lit_after;
+    if (picture("Tablo_72", "lamp_roll_off") == 0.0) ++lit_after;
   }
   EXPECT_EQ(lit_before, 20);
   EXPECT_EQ(lit_after, 19);
