@@ -134,6 +134,15 @@ std::optional<double> Names::named(std::string_view name) const {
   return named_[static_cast<std::size_t>(id)].value;
 }
 
+std::vector<std::pair<std::string, double>> Names::named_with_prefix(
+    std::string_view prefix) const {
+  std::vector<std::pair<std::string, double>> out;
+  for (const Named& n : named_)
+    if (std::string_view(n.name).starts_with(prefix)) out.emplace_back(n.name, n.value);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 void Names::forget_modules() {
   registered_.clear();
   bindings_.clear();
