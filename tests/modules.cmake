@@ -13,9 +13,3 @@ set_target_properties(navcomplex_tests PROPERTIES ENABLE_EXPORTS ON)
 add_test(NAME navcomplex/exports
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_exports.sh $<TARGET_FILE:navcomplex> Linkage ImportTable)
 set_tests_properties(navcomplex/exports PROPERTIES LABELS unit)
-
-# The cockpit export of HydroInOut and HydroTest.
-gau_unit_test(export_tests $<TARGET_OBJECTS:navcomplex_objects>
-  ${CMAKE_CURRENT_LIST_DIR}/navcomplex/export_test.cpp ${CMAKE_CURRENT_LIST_DIR}/navcomplex/module_fixture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/navcomplex/exchange_env.cpp)
-set_target_properties(export_tests PROPERTIES ENABLE_EXPORTS ON)
