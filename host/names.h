@@ -104,6 +104,8 @@ class Names {
   std::uint64_t generation_ = 1;
   std::deque<Published> published_;  // deque: cell addresses stay put
   std::vector<Named> named_;
+  // Modules look every cockpit name up on every call: hashed, name to id.
+  std::unordered_map<std::string, std::int32_t, NameHash, std::equal_to<>> named_index_;
 };
 
 // Reads storage of a registered type: 0x21 as a double, anything else as a
