@@ -27,6 +27,7 @@
 #include "radio/radio_sys.h"
 #include "systems/airspeed_indicators.h"
 #include "systems/annunciators.h"
+#include "systems/hydro.h"
 #include "systems/instruments.h"
 #include "systems/state.h"
 
@@ -85,11 +86,6 @@ constexpr u32 kWindowToggleEvent = 66506;  // 0x103CA
 constexpr int kAutopilotSlot = 46;
 
 // Inputs of systems that are not built yet, each at its owner's start value.
-struct Hydraulics {
-  std::array<double, 3> pressure{180.0, 180.0, 180.0};
-  std::array<std::array<int, 3>, 3> ra56{{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}};
-};
-Hydraulics hydraulics_not_built() { return {}; }          // hydraulic inputs
 double spoiler_lever_not_built() { return 0.0; }          // tuning panel
 
 // The loaded-flight hold.
@@ -142,7 +138,7 @@ void gather(AbsuInputs& in) {
   in.power = p.azs_sau_stu != 0 ? 1 : 0;
   in.dc_bus = sys.electrical.main_bus;
   in.ap_hydro_on = sys.config.ap_hydro_on;
-  const Hydraulics h = hydraulics_not_built();
+  const systems::HydroInbound& h = systems::hydro().in;
   in.pressure = h.pressure;
   in.ra56 = h.ra56;
   in.boosters = {p.azs_bustery_1, p.azs_bustery_2, p.azs_bustery_3};

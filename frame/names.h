@@ -53,6 +53,7 @@ inline OwnedName owned_int(const char* name, int& storage) {
 class NameOwner {
  public:
   NameOwner(std::initializer_list<OwnedName> names) : names_(names) {}
+  explicit NameOwner(std::span<const OwnedName> names) : names_(names.begin(), names.end()) {}
 
   // Service 2: registers every name (again, when called twice).
   void register_all();
@@ -79,6 +80,10 @@ struct BoundVar {
 class BoundNames {
  public:
   BoundNames(std::initializer_list<BoundVar*> vars) : vars_(vars) {}
+  // Every record of a table the caller keeps.
+  explicit BoundNames(std::span<BoundVar> vars) {
+    for (BoundVar& v : vars) vars_.push_back(&v);
+  }
 
   // Service 4: binds every record.
   void bind_all();

@@ -112,15 +112,16 @@ std::optional<double> Names::read(std::string_view name) const {
 }
 
 std::int32_t Names::check_named(std::string_view name) const {
-  for (std::size_t i = 0; i < named_.size(); ++i)
-    if (named_[i].name == name) return static_cast<std::int32_t>(i);
-  return -1;
+  const auto it = named_index_.find(name);
+  return it == named_index_.end() ? -1 : it->second;
 }
 
 std::int32_t Names::register_named(std::string_view name) {
   if (const std::int32_t id = check_named(name); id >= 0) return id;
   named_.push_back(Named{std::string(name), 0.0});
-  return static_cast<std::int32_t>(named_.size() - 1);
+  const auto id = static_cast<std::int32_t>(named_.size() - 1);
+  named_index_.emplace(std::string(name), id);
+  return id;
 }
 
 void Names::set_named(std::int32_t id, double value) {
@@ -132,6 +133,15 @@ std::optional<double> Names::named(std::string_view name) const {
   const std::int32_t id = check_named(name);
   if (id < 0) return std::nullopt;
   return named_[static_cast<std::size_t>(id)].value;
+}
+
+std::vector<std::pair<std::string, double>> Names::named_with_prefix(
+    std::string_view prefix) const {
+  std::vector<std::pair<std::string, double>> out;
+  for (const Named& n : named_)
+    if (std::string_view(n.name).starts_with(prefix)) out.emplace_back(n.name, n.value);
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 void Names::forget_modules() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "frame/host.h"
@@ -48,6 +49,8 @@ class Names {
   std::int32_t register_named(std::string_view name);     // idempotent
   void set_named(std::int32_t id, double value);           // bad id: ignored
   std::optional<double> named(std::string_view name) const;
+  // The named variables whose name starts with `prefix`, sorted by name.
+  std::vector<std::pair<std::string, double>> named_with_prefix(std::string_view prefix) const;
 
   // Drops every registration and binding (before modules are unloaded).
   void forget_modules();
@@ -101,6 +104,8 @@ class Names {
   std::uint64_t generation_ = 1;
   std::deque<Published> published_;  // deque: cell addresses stay put
   std::vector<Named> named_;
+  // Modules look every cockpit name up on every call: hashed, name to id.
+  std::unordered_map<std::string, std::int32_t, NameHash, std::equal_to<>> named_index_;
 };
 
 // Reads storage of a registered type: 0x21 as a double, anything else as a

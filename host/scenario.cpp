@@ -690,7 +690,11 @@ bool parse_command(Verb verb, std::vector<std::string> w, Command* c, std::strin
       if (!parse_what(w, 0, w.size(), &c->what, error)) return false;
       break;
     case Verb::kDump:
-      if (!want(w, 1, 1, "dump takes GAUGE", error)) return false;
+      if (!want(w, 1, 2, "dump takes GAUGE, named [PREFIX] or slots", error)) return false;
+      if (w.size() == 2 && w[0] != "named") {
+        *error = "dump takes GAUGE, named [PREFIX] or slots";
+        return false;
+      }
       break;
     case Verb::kEcho:
       break;
@@ -1486,6 +1490,23 @@ bool Runner::plot(const Command& c) {
 }
 
 bool Runner::dump(const Command& c) {
+  if (c.args[0] == "named") {
+    const std::string prefix = c.args.size() > 1 ? c.args[1] : std::string();
+    for (const auto& [name, value] : host_.names().named_with_prefix(prefix))
+      *opt_.out << "named " << name << " " << format_value(Value::of(value)) << "\n";
+    return true;
+  }
+  if (c.args[0] == "slots" && c.args.size() == 1) {
+    for (int n = 0; n < frame::xchg::kSlots; ++n) {
+      const auto v = xchg::peek_slot(hooks::name_suffix(), n);
+      if (!v) {
+        *opt_.out << "slots: no exchanger block\n";
+        return true;
+      }
+      *opt_.out << "slot " << n << " " << format_value(Value::of(*v)) << "\n";
+    }
+    return true;
+  }
   GaugeModel* g = gauge_of(c, c.args[0]);
   if (g == nullptr) return false;
   const std::vector<Reading>& readings = panel_.readings(*g);

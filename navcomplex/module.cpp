@@ -4,6 +4,7 @@
 
 #include "frame/builder.h"
 #include "frame/gauge.h"
+#include "navcomplex/export.h"
 #include "navcomplex/named_gauges.h"
 #include "navcomplex/module.h"
 #include "systems/state.h"
@@ -258,6 +259,7 @@ void define_all(Module& m) {
   define_positions(m);
   define_lamps(m);
   define_named_gauges(m);
+  navcomplex::define_export(m);
   radio::define_rsbn(m);
   nav::define_nav_sensors(m);
   autopilot::define_radio_altimeters(m);

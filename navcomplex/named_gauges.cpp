@@ -1,7 +1,11 @@
 #include "navcomplex/named_gauges.h"
 
+#include <span>
+#include <vector>
+
 #include "frame/builder.h"
 #include "frame/exchanger.h"
+#include "systems/hydro.h"
 
 namespace frame {
 namespace {
@@ -42,7 +46,48 @@ void define_klappfenster_sender(GaugeDef& g) {
   }
 }
 
+// The 29 outbound names over the hydraulic record's storage.
+NameOwner& outbound_names() {
+  static NameOwner owner = [] {
+    std::vector<OwnedName> names;
+    for (const systems::OutboundRow& r : systems::outbound_rows())
+      names.push_back(OwnedName{r.name, r.type, r.storage(systems::hydro().out)});
+    return NameOwner(std::span<const OwnedName>(names));
+  }();
+  return owner;
+}
+
+BoundNames& inbound_names() {
+  static BoundNames names(std::span<BoundVar>(systems::hydro().bound));
+  return names;
+}
+
 }  // namespace
+
+void hydro_install() {
+  if (systems::hydro().placements++ > 0) return;
+  outbound_names().register_all();
+  exchanger_open();
+}
+
+void hydro_initialize() {
+  systems::inbound_defaults(systems::hydro().in);
+  inbound_names().bind_all();
+}
+
+void hydro_inbound_frame() {
+  systems::Hydro& h = systems::hydro();
+  inbound_names().retry_unbound();
+  systems::copy_inbound(h.in, h.bound);
+}
+
+void hydro_kill() {
+  systems::Hydro& h = systems::hydro();
+  if (h.placements <= 0 || --h.placements > 0) return;
+  outbound_names().unregister_all();
+  inbound_names().unbind_all();
+  exchanger_close();
+}
 
 void define_named_gauges(Module& m) {
   m.gauge("FortOpen").area("klappfenster", AreaOptions{.flags = kMouseLeft | kMouseRight},
@@ -52,8 +97,10 @@ void define_named_gauges(Module& m) {
   define_klappfenster_sender(m.gauge("CG"));
 
   GaugeDef& hydro = m.gauge("HydroInOut");
-  hydro.on(kPreInstall, [] { exchanger_open(); });
-  hydro.on(kPreKill, [] { exchanger_close(); });
+  hydro.on(kPreInstall, hydro_install);
+  hydro.on(kPreInitialize, hydro_initialize);
+  hydro.on(kPreUpdate, hydro_inbound_frame);
+  hydro.on(kPreKill, hydro_kill);
 
   m.gauge("AZS_SAU_STU").on(kConnectWindow, [] { g_names.azs_sau_stu.ensure(); });
 }

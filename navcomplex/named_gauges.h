@@ -34,6 +34,18 @@ void klappfenster_click(CockpitFlags& f, u32 flags);
 // last sent, and remembers it once it went out. A service-6 step.
 void send_klappfenster(CockpitFlags& f, NamedVar& agree);
 
+// HydroInOut's lifecycle. The gauge may be placed twice (2D panel and
+// virtual cockpit): the first service 2 registers the outbound hydraulic
+// names and opens the exchanger, the last service 12 withdraws those names,
+// forgets the inbound bindings (the publisher's names stay its own) and
+// closes the exchanger; a 12 without a matching 2 does nothing.
+void hydro_install();
+// Service 4: inbound values to their start values, then bound by name.
+void hydro_initialize();
+// Service 6: bound inbound values copied, unbound names retried.
+void hydro_inbound_frame();
+void hydro_kill();
+
 // FortOpen, STABMANUAL, CG, HydroInOut (exchanger open and close) and the
 // service 14 of AZS_SAU_STU.
 void define_named_gauges(Module& m);

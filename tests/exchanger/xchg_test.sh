@@ -134,7 +134,7 @@ cli)
 
 prefilled)
   # Filled by an outside program before the module starts: opening keeps it.
-  xchg write 5 12.5 && xchg write 27 -3 && xchg write 115 16 || fail "prefill"
+  xchg write 5 12.5 && xchg write 26 -3 && xchg write 115 16 || fail "prefill"
   expect_rc 0 run "$scenarios/prefilled.gh"
   # With a suffix of the user's, the run leaves its objects for readers.
   expect_rc 0 xchg read 5
@@ -147,9 +147,11 @@ fresh)
   expect_rc 0 run "$scenarios/fresh.gh"
   echo "$out" | grep -qx 'slot 0 = 0 (no exchanger block)' || fail "before service 2: $out"
   echo "$out" | grep -qx 'slot 117 = 0' || fail "after service 2: $out"
-  # The module's block: all zeros, and it and its guards private to the user.
+  # The module's block: zeros outside the slots HydroInOut writes (27..89),
+  # and it and its guards private to the user.
   expect_rc 0 xchg dump
-  [ "$(echo "$out" | grep -cx '[0-9]* 0')" = 118 ] || fail "fresh block: $out"
+  [ "$(echo "$out" | grep -c '^[0-9]* ')" = 118 ] || fail "fresh block: $out"
+  [ -z "$(echo "$out" | awk '($1 < 27 || $1 > 89) && $2 != "0"')" ] || fail "fresh block: $out"
   for name in "$block$suffix" "${guard}0$suffix" "${guard}63$suffix" "${guard}115$suffix"; do
     [ "$(shm_mode "$name")" = 600 ] || fail "mode of $name: $(shm_mode "$name")"
   done
@@ -158,7 +160,7 @@ fresh)
 held)
   # Guard 63 held by another process all through a paced run: slot 63 keeps
   # its value, the other slots take writes, and the run keeps its pace.
-  xchg write 63 7 && xchg write 62 1 || fail "prefill"
+  xchg write 63 7 && xchg write 70 1 || fail "prefill"
   "$host" xchg hold 63 30 >"$work/hold" 2>&1 &
   holder=$!
   pids="$pids $holder"
@@ -169,7 +171,7 @@ held)
   pids="$pids $runner"
   sleep 0.5
   expect_rc 1 xchg write 63 8
-  expect_rc 0 xchg write 62 2
+  expect_rc 0 xchg write 70 2
   wait "$runner"
   rc=$?
   elapsed=$(($(now_ms) - t0))
@@ -179,6 +181,23 @@ held)
   kill -INT "$holder"
   wait "$holder"
   expect_rc 0 xchg write 63 9
+  ;;
+
+boosters)
+  # A paced run closes the booster guard over three boosters on: another
+  # process reads slot 40 as 1 while the run goes on.
+  "$host" run "$scenarios/boosters.gh" --modules "$modules" >"$work/run" 2>&1 &
+  runner=$!
+  pids="$pids $runner"
+  i=0
+  while [ "$(xchg read 40 2>/dev/null)" != "1" ]; do
+    i=$((i + 1))
+    [ $i -gt 500 ] && fail "slot 40 never read 1" && break
+    sleep 0.01
+  done
+  wait "$runner"
+  rc=$?
+  [ $rc = 0 ] || fail "boosters.gh exited $rc: $(cat "$work/run")"
   ;;
 
 cleanup)

@@ -51,6 +51,8 @@ class FakeHost {
 
   // Another module's registration.
   void publish(const std::string& name, void* storage, u32 type) { reg(storage, type, name); }
+  // Another module's withdrawal.
+  void withdraw(const std::string& name) { unreg(name); }
 
   bool registered(const std::string& name) const { return find(name) != nullptr; }
   const Registered* find(const std::string& name) const {

@@ -6,7 +6,7 @@
 # at /dev/shm for objects left behind, so it runs alone.
 string(MD5 gau_xchg_tree "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${gau_xchg_tree}" 0 8 gau_xchg_tree)
-foreach(case cli prefilled fresh held cleanup)
+foreach(case cli prefilled fresh held boosters cleanup)
   add_test(NAME exchanger/${case}
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/../exchanger/xchg_test.sh ${case}
       $<TARGET_FILE:gaugehost> ${GAU_MODULE_DIR} ${CMAKE_CURRENT_LIST_DIR}/../exchanger)
