@@ -12,6 +12,7 @@
 #include "radio/baro.h"
 #include "radio/radio_sys.h"
 #include "recorder/recorder.h"
+#include "systems/instruments.h"
 #include "systems/state.h"
 
 namespace recorder {
@@ -39,11 +40,8 @@ constexpr frame::u32 kElevatorVar = 784;
 constexpr frame::u32 kRudderVar = 786;
 constexpr frame::u32 kCgVar = 795;
 
-// Recorded values whose owners are not built yet, at their start values.
-int autothrottle_engaged_input() { return autopilot::autothrottle().at_active; }
-double aoa_needle_input() { return 0.0; }        // the angle-of-attack indicator's needle
-double g_recorded_input() { return 0.0; }        // its load factor
-double spoiler_lever_input() { return 0.0; }     // the tuning panel's spoiler lever
+// A recorded value whose owner is not built yet, at its start value.
+double spoiler_lever_input() { return 0.0; }  // the tuning panel's spoiler lever
 
 void gather(RecorderInputs& in) {
   in.tick = frame::read_var(kTickVar);
@@ -76,8 +74,9 @@ void gather(RecorderInputs& in) {
   const autopilot::RadioAltimeter& rv1 = autopilot::radio_altimeters().rv1;
   in.alt_r = rv1.ap_valid != 0 ? rv1.ap_radio_altitude : 3000.0;
   in.v_y = laws.w1;
-  in.alpfa = aoa_needle_input();
-  in.n_y = g_recorded_input();
+  const ::systems::Auasp& auasp = ::systems::instruments().auasp;
+  in.alpfa = auasp.aoa_needle;
+  in.n_y = auasp.g_recorded;
   in.kolonka = laws.pilot_elevator;
   in.rv_event = laws.elevator_total;
   in.met = laws.elevator_trim;
@@ -85,7 +84,7 @@ void gather(RecorderInputs& in) {
   in.on_ground = f.on_ground;
   in.ap_kren = absu.roll_engaged;
   in.ap_tang = absu.pitch_engaged;
-  in.at = autothrottle_engaged_input();
+  in.at = autopilot::autothrottle().at_active;
   in.spoiler_lever = spoiler_lever_input();
   in.omi = (r.marker_outer != 0 || r.marker_middle != 0 || r.marker_inner != 0) ? 1 : 0;
   const frame::Config& c = frame::systems().config;
