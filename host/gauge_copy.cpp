@@ -235,7 +235,6 @@ void GaugeCopy::evaluate_all(std::vector<Reading>& out) {
 }
 
 void GaugeCopy::append_calls(std::vector<ValueCall>& calls, std::vector<Reading>& out) {
-  const std::size_t first = calls.size();
   if (out.size() != elements_.size()) out.resize(elements_.size());
   for (const Valued& v : valued_) {
     Reading& r = out[v.index];
@@ -244,7 +243,6 @@ void GaugeCopy::append_calls(std::vector<ValueCall>& calls, std::vector<Reading>
       calls.push_back(ValueCall{v.bytes + v.offset[k], reinterpret_cast<ElementHeader*>(v.bytes),
                                 &r.v[k], nullptr});
   }
-  take_callbacks(calls.data() + first, calls.data() + calls.size());
 }
 
 std::string GaugeCopy::text(std::size_t i) const {

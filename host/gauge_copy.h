@@ -77,7 +77,8 @@ class GaugeCopy {
   Reading evaluate(std::size_t i);
   void evaluate_all(std::vector<Reading>& out);
   // The same calls as evaluate_all, appended to `calls` to run later into
-  // `out` (sized as the elements, and kept there); the counts are set now.
+  // `out` (sized as the elements, and kept there); the counts are set now,
+  // the callbacks by take_callbacks once the copy has the module's fields.
   void append_calls(std::vector<ValueCall>& calls, std::vector<Reading>& out);
   // The text element i's callback left in the host's buffer.
   std::string text(std::size_t i) const;

@@ -1,10 +1,10 @@
 #include "nav/route.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "frame/bytes.h"
 #include "frame/numeric.h"
 
 namespace nav {
@@ -40,16 +40,12 @@ constexpr IntField kIntFields[] = {
 
 double route_get(const RouteImage& image, std::size_t offset) {
   if (offset > kRouteImageBytes - kEntry) return 0.0;
-  std::uint64_t bits = 0;
-  for (std::size_t k = 0; k < kEntry; ++k) bits |= std::uint64_t{image[offset + k]} << (8 * k);
-  return std::bit_cast<double>(bits);
+  return frame::get_le_f64(image.data() + offset);
 }
 
 void route_put(RouteImage& image, std::size_t offset, double v) {
   if (offset > kRouteImageBytes - kEntry) return;
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  for (std::size_t k = 0; k < kEntry; ++k)
-    image[offset + k] = static_cast<std::uint8_t>(bits >> (8 * k));
+  frame::put_le_f64(image.data() + offset, v);
 }
 
 bool route_decode(const RouteImage& image, Route& out) {
